@@ -1,0 +1,36 @@
+#pragma once
+// The async task runtime: a pool of worker threads (one per core) shared by every command task.
+// Created by its first use and alive for the rest of the process.
+
+#include <cstddef>
+#include <functional>
+#include <utility>
+
+namespace vellora::framework {
+
+class Runtime {
+ public:
+  explicit Runtime(std::size_t threads);
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  // Runs the task on a worker thread. An exception that escapes the task ends that task only.
+  void spawn(std::function<void()> task);
+
+ private:
+  struct Impl;
+  Impl* impl_;
+};
+
+// The process-wide runtime, created on first use with one worker per core.
+Runtime& runtime();
+
+// Runs a start-up step to its end on the calling thread, after making sure the runtime exists.
+template <class Step>
+decltype(auto) block_on(Step&& step) {
+  runtime();
+  return std::forward<Step>(step)();
+}
+
+}  // namespace vellora::framework

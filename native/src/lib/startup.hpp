@@ -1,0 +1,13 @@
+#pragma once
+// The whole life of the process: database first, then the application and its event loop.
+
+namespace vellora {
+
+// Hands the command line to the framework (which reads only --automation) and calls run().
+void program_entry(int argc, char** argv);
+
+// Does not return: the process ends inside the framework's event loop, or with status 101
+// after a fatal start-up error.
+[[noreturn]] void run();
+
+}  // namespace vellora

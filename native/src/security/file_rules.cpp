@@ -1,0 +1,1 @@
+#include "security/file_rules.hpp"

@@ -1,0 +1,2 @@
+#pragma once
+// The allowed and blocked file types and the path check.

@@ -1,0 +1,61 @@
+#pragma once
+// Shared helpers for the native tests: real temporary folders, environment overrides and calls
+// that capture their answer.
+
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "framework/invoke.hpp"
+
+namespace vellora::testing {
+
+// A fresh folder under the system's temp folder, removed with everything in it at the end.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::filesystem::path& child) const {
+    return path_ / child;
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Sets (or, with no value, unsets) an environment variable for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(std::string name, std::optional<std::string> value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> previous_;
+};
+
+void write_file(const std::filesystem::path& path, const std::string& content);
+std::string read_file(const std::filesystem::path& path);
+
+// A call whose answer can be awaited from the test.
+struct Call {
+  framework::Invoke invoke;
+  std::shared_ptr<std::promise<framework::Outcome>> answer;
+  // Waits for the answer (fails the test's expectation by throwing after the time-out).
+  framework::Outcome wait(std::chrono::milliseconds timeout = std::chrono::seconds(20));
+};
+
+Call make_call(std::string command, nlohmann::json args = nlohmann::json::object(),
+               framework::AppHandle app = {});
+
+}  // namespace vellora::testing
