@@ -1,0 +1,17 @@
+import { useState } from 'react';
+
+// Browser-storage preference that the jobs list reads before asking to confirm a deletion; the
+// text "true" means it does not ask.
+const KEY = 'skipDeleteConfirm';
+
+// Returns whether deletions are confirmed and a toggle that flips the stored preference and
+// answers whether confirmations were on before the flip.
+export default function useDeleteConfirmPreference() {
+  const [confirmDeletes, setConfirmDeletes] = useState(() => localStorage.getItem(KEY) !== 'true');
+  const toggle = () => {
+    localStorage.setItem(KEY, confirmDeletes ? 'true' : 'false');
+    setConfirmDeletes(!confirmDeletes);
+    return confirmDeletes;
+  };
+  return [confirmDeletes, toggle];
+}
