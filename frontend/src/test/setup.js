@@ -1,8 +1,11 @@
 import '@testing-library/jest-dom/vitest';
 import { cleanup } from '@testing-library/react';
 import { afterEach } from 'vitest';
+import { removeFakeHost, resetStore } from './utils';
 
 afterEach(() => {
   cleanup();
   localStorage.clear();
+  removeFakeHost();
+  resetStore();
 });

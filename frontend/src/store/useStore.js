@@ -1,0 +1,132 @@
+import { create } from 'zustand';
+import { devtools } from 'zustand/middleware';
+
+// The jobs and clients are plain objects keyed by the record's id (UUID text). Such keys are
+// never integer-like, so the objects keep insertion order: a replaced or merged record keeps
+// its place and a new one goes at the end. That order is the tie-break of the job sort.
+//
+// Nothing here is changed in place: every action builds a new object, set or record for what
+// it changes, so consumers notice a change by identity.
+
+export const initialConfig = {
+  theme: 'light',
+  active_projects_folder: '',
+  company_logo: null,
+  logo_width: 200,
+  logo_height: 80,
+  company_name: '',
+  company_address: '',
+  company_phone: '',
+  company_email: '',
+  company_website: '',
+  username: '',
+  display_configuration: {},
+  date_buffers: {
+    start_date_buffer: 0,
+    due_date_buffer: 14,
+    production_buffer: 7,
+    install_buffer: 2,
+  },
+};
+
+// Builds a jobs or clients map from a list as received: a later record with an id already seen
+// replaces the earlier one in its place.
+export function recordsById(records) {
+  return Object.fromEntries(records.map((record) => [record.id, record]));
+}
+
+const SEARCH_FIELDS = ['job_name', 'job_ticket', 'client_name'];
+
+function withRecord(records, id, record) {
+  return { ...records, [id]: record };
+}
+
+function withoutRecord(records, id) {
+  const { [id]: _removed, ...rest } = records;
+  return rest;
+}
+
+function matchesSearch(project, query) {
+  return SEARCH_FIELDS.some((field) => {
+    const value = project[field];
+    return value != null && String(value).toLowerCase().includes(query);
+  });
+}
+
+function sortValue(project, field) {
+  const value = project[field];
+  return value == null || value === '' ? '' : String(value);
+}
+
+// Plain code-unit comparison: no locale rules, upper case before lower case.
+function compareText(a, b) {
+  if (a < b) return -1;
+  if (a > b) return 1;
+  return 0;
+}
+
+export const useStore = create(
+  devtools((set, get) => ({
+    projects: {},
+    selectedJobs: new Set(),
+    clients: {},
+    config: initialConfig,
+    isLoading: false,
+    error: null,
+    searchQuery: '',
+    filterStatus: 'all',
+    sortBy: 'created_date',
+    sortOrder: 'desc',
+
+    setProjects: (projects) => set({ projects }),
+    addProject: (project) => set((state) => ({ projects: withRecord(state.projects, project.id, project) })),
+    updateProject: (id, fields) =>
+      set((state) => ({ projects: withRecord(state.projects, id, { ...state.projects[id], ...fields }) })),
+    deleteProject: (id) =>
+      set((state) => {
+        const selectedJobs = new Set(state.selectedJobs);
+        selectedJobs.delete(id);
+        return { projects: withoutRecord(state.projects, id), selectedJobs };
+      }),
+
+    toggleJobSelection: (id) =>
+      set((state) => {
+        const selectedJobs = new Set(state.selectedJobs);
+        if (selectedJobs.has(id)) selectedJobs.delete(id);
+        else selectedJobs.add(id);
+        return { selectedJobs };
+      }),
+    selectAllJobs: () => set((state) => ({ selectedJobs: new Set(Object.keys(state.projects)) })),
+    clearSelection: () => set({ selectedJobs: new Set() }),
+
+    setClients: (clients) => set({ clients }),
+    addClient: (client) => set((state) => ({ clients: withRecord(state.clients, client.id, client) })),
+    updateClient: (id, fields) =>
+      set((state) => ({ clients: withRecord(state.clients, id, { ...state.clients[id], ...fields }) })),
+    deleteClient: (id) => set((state) => ({ clients: withoutRecord(state.clients, id) })),
+
+    setConfig: (settings) => set((state) => ({ config: { ...state.config, ...settings } })),
+    updateConfig: (key, value) => set((state) => ({ config: { ...state.config, [key]: value } })),
+    setLoading: (isLoading) => set({ isLoading }),
+    setError: (error) => set({ error }),
+    setSearchQuery: (searchQuery) => set({ searchQuery }),
+    setFilterStatus: (filterStatus) => set({ filterStatus }),
+    setSortBy: (sortBy) => set({ sortBy }),
+    setSortOrder: (sortOrder) => set({ sortOrder }),
+
+    getFilteredProjects: () => {
+      const { projects, searchQuery, filterStatus, sortBy, sortOrder } = get();
+      let list = Object.values(projects);
+      if (searchQuery !== '') {
+        const query = searchQuery.toLowerCase();
+        list = list.filter((project) => matchesSearch(project, query));
+      }
+      if (filterStatus !== 'all') list = list.filter((project) => project.status === filterStatus);
+      const direction = sortOrder === 'asc' ? 1 : -1;
+      // Array sort is stable, so equal values keep their map order in both directions.
+      return list.sort((a, b) => direction * compareText(sortValue(a, sortBy), sortValue(b, sortBy)));
+    },
+  })),
+);
+
+export default useStore;
