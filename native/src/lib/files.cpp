@@ -1,37 +1,178 @@
 #include "lib/files.hpp"
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "lib/args.hpp"
+#include "platform/open.hpp"
+#include "platform/process.hpp"
+#include "security/file_rules.hpp"
+
 namespace vellora::commands {
+namespace {
 
-CommandResult open_file(const Invoke&) {
-  return std::unexpected("open_file is not available yet");
+namespace fs = std::filesystem;
+using security::PathKind;
+
+bool has_web_scheme(std::string_view url) {
+  const auto starts_with = [url](std::string_view prefix) {
+    return url.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), url.begin(), [](char p, char u) {
+             return p == (u >= 'A' && u <= 'Z' ? static_cast<char>(u - 'A' + 'a') : u);
+           });
+  };
+  return starts_with("http://") || starts_with("https://");
 }
 
-CommandResult open_url(const Invoke&) {
-  return std::unexpected("open_url is not available yet");
+// The entries of an existing folder, in the order the system delivers them. A read error part
+// way through ends the listing with what was read so far.
+std::expected<std::vector<fs::path>, std::string> folder_entries(const std::string& directory) {
+  if (!security::path_kind(directory)) {
+    return std::unexpected("Directory not found: " + directory);
+  }
+  std::error_code error;
+  fs::directory_iterator it(directory, error);
+  if (error) return std::unexpected("Failed to read directory: " + error.message());
+  std::vector<fs::path> entries;
+  for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+    entries.push_back(it->path());
+  }
+  return entries;
 }
 
-CommandResult launch_ordx_file(const Invoke&) {
-  return std::unexpected("launch_ordx_file is not available yet");
+// The names of the entries that pass the test, in byte order (case-sensitive).
+template <class Keep>
+Value sorted_names(const std::vector<fs::path>& entries, Keep keep) {
+  std::vector<std::string> names;
+  for (const auto& entry : entries) {
+    std::string name = entry.filename().string();
+    if (!security::is_valid_utf8(name)) continue;
+    const auto extension = security::extension_of(name);
+    if (!extension || !keep(entry, security::lossy_utf8(*extension))) continue;
+    names.push_back(std::move(name));
+  }
+  std::sort(names.begin(), names.end());
+  return Value(names);
 }
 
-CommandResult check_folder_exists(const Invoke&) {
-  return std::unexpected("check_folder_exists is not available yet");
+}  // namespace
+
+CommandResult open_file(const Invoke& call) {
+  auto path = args::text(call, "path");
+  if (!path) return std::unexpected(path.error());
+  auto canonical = security::validate_file_path(*path);
+  if (!canonical) return std::unexpected(canonical.error());
+  const std::string text = canonical->string();
+  if (!security::is_valid_utf8(text)) return std::unexpected(std::string("Invalid path encoding"));
+
+  const auto uri = platform::file_uri(*canonical);
+  if (uri && platform::open_uri(*uri)) return Value("Successfully opened: " + text);
+
+  // No handler for the type: let the desktop's own opener try.
+  auto fallback = platform::run_process({"xdg-open", text});
+  if (!fallback) return std::unexpected("Failed to execute fallback command: " + fallback.error());
+  if (fallback->exit_code != 0) {
+    return std::unexpected("Failed to open file: " +
+                           security::lossy_utf8(fallback->standard_error));
+  }
+  return Value("Successfully opened (via fallback): " + text);
 }
 
-CommandResult check_file_exists(const Invoke&) {
-  return std::unexpected("check_file_exists is not available yet");
+CommandResult open_url(const Invoke& call) {
+  auto url = args::text(call, "url");
+  if (!url) return std::unexpected(url.error());
+  if (!has_web_scheme(*url)) {
+    return std::unexpected(
+        std::string("Failed to open URL: only http and https addresses can be opened"));
+  }
+  auto opened = platform::open_uri(*url);
+  if (!opened) return std::unexpected("Failed to open URL: " + opened.error());
+  return Value("Successfully opened URL: " + *url);
 }
 
-CommandResult check_path_exists(const Invoke&) {
-  return std::unexpected("check_path_exists is not available yet");
+CommandResult launch_ordx_file(const Invoke& call) {
+  auto file = args::text(call, "filePath");
+  if (!file) return std::unexpected(file.error());
+  if (!security::path_kind(*file)) return std::unexpected("File not found: " + *file);
+
+  // A URI needs an absolute path; the page's relative path is taken from the current folder.
+  std::error_code error;
+  const fs::path absolute = fs::absolute(*file, error);
+  if (error) return std::unexpected("Failed to execute explorer command: " + error.message());
+  auto uri = platform::file_uri(absolute);
+  if (!uri) return std::unexpected("Failed to execute explorer command: " + uri.error());
+  // dbus-send splits array items at commas; an escaped comma names the same file.
+  std::string item;
+  for (char c : *uri) item += c == ',' ? std::string("%2C") : std::string(1, c);
+
+  auto shown = platform::run_process(
+      {"dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.FileManager1",
+       "--type=method_call", "/org/freedesktop/FileManager1",
+       "org.freedesktop.FileManager1.ShowItems", "array:string:" + item, "string:"});
+  if (!shown) return std::unexpected("Failed to execute explorer command: " + shown.error());
+  return Value("Successfully opened folder and highlighted ORDX file: " + *file);
 }
 
-CommandResult get_files_by_extension(const Invoke&) {
-  return std::unexpected("get_files_by_extension is not available yet");
+CommandResult check_folder_exists(const Invoke& call) {
+  auto path = args::text(call, "folderPath");
+  if (!path) return std::unexpected(path.error());
+  return Value(security::path_kind(*path) == PathKind::folder);
 }
 
-CommandResult get_whitelisted_files(const Invoke&) {
-  return std::unexpected("get_whitelisted_files is not available yet");
+CommandResult check_file_exists(const Invoke& call) {
+  auto path = args::text(call, "filePath");
+  if (!path) return std::unexpected(path.error());
+  return Value(security::path_kind(*path) == PathKind::file);
+}
+
+CommandResult check_path_exists(const Invoke& call) {
+  auto path = args::text(call, "pathString");
+  if (!path) return std::unexpected(path.error());
+  const auto kind = security::path_kind(*path);
+  if (!kind) return Value("not_found");
+  switch (*kind) {
+    case PathKind::file:
+      return Value("file");
+    case PathKind::folder:
+      return Value("folder");
+    case PathKind::other:
+      break;
+  }
+  return Value("unknown");
+}
+
+CommandResult get_files_by_extension(const Invoke& call) {
+  auto directory = args::text(call, "directory");
+  if (!directory) return std::unexpected(directory.error());
+  auto extension = args::text(call, "extension");
+  if (!extension) return std::unexpected(extension.error());
+
+  auto entries = folder_entries(*directory);
+  if (!entries) return std::unexpected(entries.error());
+  const std::string wanted = security::lower_case(*extension);
+  if (!security::is_whitelisted_extension(wanted)) {
+    return std::unexpected("File type '." + *extension +
+                           "' is not allowed. Security policy restricts file types to: " +
+                           security::allowed_types_description());
+  }
+  // Only the name counts here: a folder named like a file is listed too.
+  return sorted_names(*entries, [&](const fs::path&, const std::string& entry_extension) {
+    return security::lower_case(entry_extension) == wanted;
+  });
+}
+
+CommandResult get_whitelisted_files(const Invoke& call) {
+  auto directory = args::text(call, "directory");
+  if (!directory) return std::unexpected(directory.error());
+  auto entries = folder_entries(*directory);
+  if (!entries) return std::unexpected(entries.error());
+  return sorted_names(*entries, [](const fs::path& entry, const std::string& entry_extension) {
+    return security::path_kind(entry.string()) == PathKind::file &&
+           security::is_whitelisted_extension(entry_extension);
+  });
 }
 
 }  // namespace vellora::commands

@@ -1,0 +1,39 @@
+#include "platform/open.hpp"
+
+#include <memory>
+
+#include <gio/gio.h>
+
+namespace vellora::platform {
+namespace {
+
+using GText = std::unique_ptr<gchar, decltype(&g_free)>;
+
+std::string take_message(GError*& error) {
+  std::string message = error ? error->message : "unknown error";
+  g_clear_error(&error);
+  return message;
+}
+
+}  // namespace
+
+std::expected<std::string, std::string> file_uri(const std::filesystem::path& path) {
+  GError* error = nullptr;
+  GText uri(g_filename_to_uri(path.c_str(), nullptr, &error), g_free);
+  if (!uri) return std::unexpected(take_message(error));
+  return std::string(uri.get());
+}
+
+std::expected<void, std::string> open_uri(const std::string& uri) {
+  // GIO reads a C string: an embedded NUL would open a shorter address than the one given.
+  if (uri.find('\0') != std::string::npos) {
+    return std::unexpected(std::string("the address contains a NUL character"));
+  }
+  GError* error = nullptr;
+  if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) {
+    return std::unexpected(take_message(error));
+  }
+  return {};
+}
+
+}  // namespace vellora::platform
