@@ -1,25 +1,333 @@
 #include "lib/clients.hpp"
 
+#include <algorithm>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "lib/database.hpp"
+#include "lib/ids.hpp"
+
+namespace vellora::clients {
+namespace {
+
+using nlohmann::json;
+
+// A record field by its JSON key (which is also its column name): required text, or optional.
+template <class Record>
+struct Field {
+  std::string_view name;
+  std::variant<std::string Record::*, std::optional<std::string> Record::*> slot;
+};
+
+template <class Slot>
+constexpr bool kOptional = std::is_same_v<Slot, std::optional<std::string>>;
+
+// Declaration order: the order of the JSON keys and of the array forms.
+constexpr std::array<Field<Client>, 12> kClientFields{{
+    {"id", &Client::id},
+    {"full_name", &Client::full_name},
+    {"email", &Client::email},
+    {"phone", &Client::phone},
+    {"mobile", &Client::mobile},
+    {"fax", &Client::fax},
+    {"mailing_street", &Client::mailing_street},
+    {"mailing_city", &Client::mailing_city},
+    {"mailing_state", &Client::mailing_state},
+    {"mailing_zip", &Client::mailing_zip},
+    {"description", &Client::description},
+    {"created_date", &Client::created_date},
+}};
+
+constexpr std::array<Field<NewClient>, 5> kNewClientFields{{
+    {"full_name", &NewClient::full_name},
+    {"contact_person", &NewClient::contact_person},
+    {"phone", &NewClient::phone},
+    {"email", &NewClient::email},
+    {"description", &NewClient::description},
+}};
+
+constexpr std::array<Field<UpdateClient>, 4> kUpdateClientFields{{
+    {"full_name", &UpdateClient::full_name},
+    {"phone", &UpdateClient::phone},
+    {"email", &UpdateClient::email},
+    {"description", &UpdateClient::description},
+}};
+
+// A text field takes a JSON string; an optional one also takes null, which leaves it empty.
+args::Read<sql::Param> read_string(const json& value, bool optional) {
+  if (value.is_string()) return value.get<std::string>();
+  if (optional && value.is_null()) return sql::Param();
+  return std::unexpected(args::invalid_type(value, "a string"));
+}
+
+template <class Record>
+std::expected<void, std::string> read_field(Record& record, const Field<Record>& field,
+                                            const json& value) {
+  return std::visit(
+      [&](auto slot) -> std::expected<void, std::string> {
+        using Slot = std::remove_reference_t<decltype(record.*slot)>;
+        auto read = read_string(value, kOptional<Slot>);
+        if (!read) return std::unexpected(read.error());
+        if constexpr (kOptional<Slot>) {
+          record.*slot = std::move(*read);
+        } else {
+          record.*slot = std::move(**read);
+        }
+        return {};
+      },
+      field.slot);
+}
+
+std::optional<std::size_t> contact_column(std::string_view key) {
+  auto it = std::ranges::find(kContactColumns, key);
+  if (it == kContactColumns.end()) return std::nullopt;
+  return static_cast<std::size_t>(it - kContactColumns.begin());
+}
+
+// Both client arguments follow the same rules: an object by its keys in byte order (the parsed
+// object is already sorted that way), an array by position, nothing else.
+template <class Record, std::size_t N>
+args::Read<Record> read_record(const json& value, const std::string& record_name,
+                               const std::array<Field<Record>, N>& fields) {
+  Record record;
+  if (value.is_object()) {
+    bool named = false;
+    for (auto it = value.begin(); it != value.end(); ++it) {
+      const std::string& key = it.key();
+      auto field = std::ranges::find(fields, key, &Field<Record>::name);
+      if (field != fields.end()) {
+        if (auto read = read_field(record, *field, *it); !read) {
+          return std::unexpected(read.error());
+        }
+        named = named || key == "full_name";
+      } else if (auto column = contact_column(key)) {
+        auto read = read_string(*it, true);
+        if (!read) return std::unexpected(read.error());
+        record.contact[*column] = std::move(*read);
+      }
+    }
+    if (!named) return std::unexpected(std::string("missing field `full_name`"));
+    return record;
+  }
+  if (value.is_array()) {
+    for (std::size_t i = 0; i < N; ++i) {
+      if (i == value.size()) {
+        return std::unexpected("invalid length " + std::to_string(i) + ", expected struct " +
+                               record_name + " with " + std::to_string(N) + " elements");
+      }
+      if (auto read = read_field(record, fields[i], value[i]); !read) {
+        return std::unexpected(read.error());
+      }
+    }
+    if (value.size() > N) {
+      return std::unexpected("invalid length " + std::to_string(value.size()) +
+                             ", expected fewer elements in array");
+    }
+    return record;
+  }
+  return std::unexpected(args::invalid_type(value, "struct " + record_name));
+}
+
+// The UTF-8 forms of every character with the Unicode White_Space property.
+constexpr std::array<std::string_view, 25> kWhiteSpace = {
+    "\t",     "\n",     "\v",     "\f",     "\r",     " ",      "\u0085", "\u00A0", "\u1680",
+    "\u2000", "\u2001", "\u2002", "\u2003", "\u2004", "\u2005", "\u2006", "\u2007", "\u2008",
+    "\u2009", "\u200A", "\u2028", "\u2029", "\u202F", "\u205F", "\u3000",
+};
+
+}  // namespace
+
+std::expected<Client, std::string> Client::from_row(const sql::Row& row) {
+  Client client;
+  for (const auto& field : kClientFields) {
+    auto read = std::visit(
+        [&](auto slot) -> std::expected<void, std::string> {
+          using Slot = std::remove_reference_t<decltype(client.*slot)>;
+          auto cell = [&] {
+            if constexpr (kOptional<Slot>) {
+              return row.optional_text(field.name);
+            } else {
+              return row.text(field.name);
+            }
+          }();
+          if (!cell) return std::unexpected(cell.error());
+          client.*slot = std::move(*cell);
+          return {};
+        },
+        field.slot);
+    if (!read) return std::unexpected(read.error());
+  }
+  return client;
+}
+
+Value Client::to_json() const {
+  Value object = Value::object();
+  for (const auto& field : kClientFields) {
+    std::visit(
+        [&](auto slot) {
+          const auto& cell = this->*slot;
+          if constexpr (kOptional<std::remove_cvref_t<decltype(cell)>>) {
+            object[field.name] = cell ? Value(*cell) : Value(nullptr);
+          } else {
+            object[field.name] = cell;
+          }
+        },
+        field.slot);
+  }
+  return object;
+}
+
+args::Read<NewClient> read_new_client(const json& value) {
+  return read_record(value, "NewClient", kNewClientFields);
+}
+
+args::Read<UpdateClient> read_update_client(const json& value) {
+  return read_record(value, "UpdateClient", kUpdateClientFields);
+}
+
+std::string_view trim(std::string_view text) {
+  // In valid UTF-8 a whole encoded character at either end cannot be the tail or head of
+  // another one, so matching the encodings byte for byte is exact.
+  for (bool trimmed = true; trimmed;) {
+    trimmed = false;
+    for (std::string_view space : kWhiteSpace) {
+      if (text.starts_with(space)) {
+        text.remove_prefix(space.size());
+        trimmed = true;
+      }
+      if (text.ends_with(space)) {
+        text.remove_suffix(space.size());
+        trimmed = true;
+      }
+    }
+  }
+  return text;
+}
+
+}  // namespace vellora::clients
+
 namespace vellora::commands {
+namespace {
+
+using clients::Client;
+using clients::kContactColumns;
+
+std::expected<void, std::string> require_client(sql::Pool& pool, const std::string& id) {
+  auto found = pool.fetch_optional("SELECT id FROM clients WHERE id = ?", {id});
+  if (!found) return std::unexpected("Failed to check client existence: " + found.error());
+  if (!*found) return std::unexpected("Client with id " + id + " not found");
+  return {};
+}
+
+std::string trimmed(const std::optional<std::string>& text) {
+  return text ? std::string(clients::trim(*text)) : std::string();
+}
+
+}  // namespace
 
 CommandResult get_clients(const Invoke&) {
-  return std::unexpected("get_clients is not available yet");
+  sql::Pool& pool = get_database_pool();
+  auto rows = pool.fetch_all("SELECT * FROM clients ORDER BY full_name");
+  if (!rows) return std::unexpected("Failed to fetch clients: " + rows.error());
+  Value list = Value::array();
+  for (const sql::Row& row : *rows) {
+    auto client = Client::from_row(row);
+    if (!client) return std::unexpected("Failed to fetch clients: " + client.error());
+    list.push_back(client->to_json());
+  }
+  return list;
 }
 
-CommandResult create_client(const Invoke&) {
-  return std::unexpected("create_client is not available yet");
+CommandResult create_client(const Invoke& call) {
+  auto client = args::record<clients::NewClient>(call, "client", clients::read_new_client);
+  if (!client) return std::unexpected(client.error());
+
+  const std::string name = trimmed(client->full_name);
+  const std::string email = trimmed(client->email);
+  const std::string phone = trimmed(client->phone);
+  if (name.empty()) return std::unexpected(std::string("Client name is required"));
+
+  sql::Pool& pool = get_database_pool();
+  auto duplicate =
+      !email.empty() ? pool.fetch_optional(
+                           "SELECT id, full_name FROM clients WHERE full_name = ? AND email = ?",
+                           {name, email})
+      : !phone.empty()
+          ? pool.fetch_optional(
+                "SELECT id, full_name FROM clients WHERE full_name = ? AND phone = ?",
+                {name, phone})
+          : pool.fetch_optional("SELECT id, full_name FROM clients WHERE full_name = ?", {name});
+  if (!duplicate) return std::unexpected("Failed to check for duplicates: " + duplicate.error());
+  if (*duplicate) {
+    return std::unexpected("DUPLICATE_CLIENT: A client named '" + name + "' already exists");
+  }
+
+  const std::string id = ids::new_uuid_v4();
+  std::vector<sql::Param> params = {id, name, client->email, client->phone};
+  for (const auto& contact : client->contact) params.push_back(contact.value_or(std::nullopt));
+  params.push_back(client->description);
+  params.push_back(ids::utc_date_today());
+  auto inserted = pool.execute(
+      "INSERT INTO clients (id, full_name, email, phone, mobile, fax, mailing_street, "
+      "mailing_city, mailing_state, mailing_zip, description, created_date) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+      params);
+  if (!inserted) return std::unexpected("Failed to create client: " + inserted.error());
+  return Value(id);
 }
 
-CommandResult update_client(const Invoke&) {
-  return std::unexpected("update_client is not available yet");
+CommandResult update_client(const Invoke& call) {
+  auto id = args::text(call, "clientId");
+  if (!id) return std::unexpected(id.error());
+  auto client = args::record<clients::UpdateClient>(call, "client", clients::read_update_client);
+  if (!client) return std::unexpected(client.error());
+
+  sql::Pool& pool = get_database_pool();
+  if (auto found = require_client(pool, *id); !found) return std::unexpected(found.error());
+
+  const std::string name = trimmed(client->full_name);
+  if (name.empty()) return std::unexpected(std::string("Client name is required"));
+
+  // Contact columns whose key was not sent keep their stored value.
+  std::string statement = "UPDATE clients SET full_name = ?, phone = ?, email = ?, description = ?";
+  std::vector<sql::Param> params = {name, client->phone, client->email, client->description};
+  for (std::size_t i = 0; i < kContactColumns.size(); ++i) {
+    if (!client->contact[i]) continue;
+    statement += ", " + std::string(kContactColumns[i]) + " = ?";
+    params.push_back(*client->contact[i]);
+  }
+  statement += " WHERE id = ?";
+  params.push_back(*id);
+  auto updated = pool.execute(statement, params);
+  if (!updated) return std::unexpected("Failed to update client: " + updated.error());
+  return Value("Client " + *id + " updated successfully");
 }
 
-CommandResult delete_client(const Invoke&) {
-  return std::unexpected("delete_client is not available yet");
+CommandResult delete_client(const Invoke& call) {
+  auto id = args::text(call, "clientId");
+  if (!id) return std::unexpected(id.error());
+
+  sql::Pool& pool = get_database_pool();
+  if (auto found = require_client(pool, *id); !found) return std::unexpected(found.error());
+  auto deleted = pool.execute("DELETE FROM clients WHERE id = ?", {*id});
+  if (!deleted) return std::unexpected("Failed to delete client: " + deleted.error());
+  // Another call may have removed the row since the check.
+  if (deleted->rows_affected == 0) return std::unexpected(std::string("No client was deleted"));
+  return Value("Client " + *id + " deleted successfully");
 }
 
 CommandResult cleanup_duplicate_clients(const Invoke&) {
-  return std::unexpected("cleanup_duplicate_clients is not available yet");
+  sql::Pool& pool = get_database_pool();
+  auto duplicates = pool.execute(
+      "DELETE FROM clients WHERE id NOT IN "
+      "(SELECT MIN(id) FROM clients GROUP BY full_name, email, phone)");
+  if (!duplicates) return std::unexpected("Failed to remove duplicates: " + duplicates.error());
+  auto empty = pool.execute("DELETE FROM clients WHERE full_name IS NULL OR full_name = ''");
+  if (!empty) return std::unexpected("Failed to remove empty clients: " + empty.error());
+  return Value("Cleanup complete: " + std::to_string(duplicates->rows_affected) +
+               " duplicates removed, " + std::to_string(empty->rows_affected) +
+               " empty entries removed");
 }
 
 }  // namespace vellora::commands

@@ -1,7 +1,75 @@
 #pragma once
-// Client commands over the clients table.
+// Client commands over the clients table, the client record they answer and the two records
+// read from their `client` argument.
 
+#include <array>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "lib/args.hpp"
 #include "lib/command.hpp"
+#include "sql/pool.hpp"
+
+namespace vellora::clients {
+
+// One row of the clients table, serialised with its keys in this order.
+struct Client {
+  std::string id;
+  std::string full_name;
+  std::optional<std::string> email;
+  std::optional<std::string> phone;
+  std::optional<std::string> mobile;
+  std::optional<std::string> fax;
+  std::optional<std::string> mailing_street;
+  std::optional<std::string> mailing_city;
+  std::optional<std::string> mailing_state;
+  std::optional<std::string> mailing_zip;
+  std::optional<std::string> description;
+  std::string created_date;
+
+  // Every column by its name; fails with the row's text when a column is not readable as text.
+  static std::expected<Client, std::string> from_row(const sql::Row& row);
+  Value to_json() const;
+};
+
+// The contact columns that only the object form of a client argument carries, in table order.
+inline constexpr std::array<std::string_view, 6> kContactColumns = {
+    "mobile", "fax", "mailing_street", "mailing_city", "mailing_state", "mailing_zip"};
+// One entry per contact column: empty when its key was not sent, else the text sent (or none
+// for null).
+using ContactFields = std::array<std::optional<sql::Param>, kContactColumns.size()>;
+
+struct NewClient {
+  std::string full_name;
+  // Checked for its type and then stored nowhere.
+  std::optional<std::string> contact_person;
+  std::optional<std::string> phone;
+  std::optional<std::string> email;
+  std::optional<std::string> description;
+  ContactFields contact;
+};
+
+struct UpdateClient {
+  std::string full_name;
+  std::optional<std::string> phone;
+  std::optional<std::string> email;
+  std::optional<std::string> description;
+  ContactFields contact;
+};
+
+// Read the value under the `client` key; a refusal is the reader's text without the key's
+// wrapping (for example "missing field `full_name`").
+args::Read<NewClient> read_new_client(const nlohmann::json& value);
+args::Read<UpdateClient> read_update_client(const nlohmann::json& value);
+
+// Removes every Unicode White_Space character at both ends of UTF-8 text.
+std::string_view trim(std::string_view text);
+
+}  // namespace vellora::clients
 
 namespace vellora::commands {
 
