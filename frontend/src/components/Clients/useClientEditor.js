@@ -1,6 +1,6 @@
 import { useState } from 'react';
-import useStore from '../../store/useStore';
-import backendService from '../../services/backendService';
+import { useStore } from '../../store/useStore';
+import { backendService } from '../../services/backendService';
 
 export const CLIENT_FIELDS = [
   'full_name',

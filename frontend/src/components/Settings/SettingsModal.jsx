@@ -1,6 +1,6 @@
 import { useEffect, useState } from 'react';
-import useStore from '../../store/useStore';
-import backendService from '../../services/backendService';
+import { useStore } from '../../store/useStore';
+import { backendService } from '../../services/backendService';
 import { applyTheme } from '../../utils/theme';
 import ThemeRadios from './ThemeRadios';
 import useDeleteConfirmPreference from './useDeleteConfirmPreference';
