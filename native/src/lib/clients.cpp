@@ -7,6 +7,7 @@
 
 #include "lib/database.hpp"
 #include "lib/ids.hpp"
+#include "lib/white_space.hpp"
 
 namespace vellora::clients {
 namespace {
@@ -129,13 +130,6 @@ args::Read<Record> read_record(const json& value, const std::string& record_name
   return std::unexpected(args::invalid_type(value, "struct " + record_name));
 }
 
-// The UTF-8 forms of every character with the Unicode White_Space property.
-constexpr std::array<std::string_view, 25> kWhiteSpace = {
-    "\t",     "\n",     "\v",     "\f",     "\r",     " ",      "\u0085", "\u00A0", "\u1680",
-    "\u2000", "\u2001", "\u2002", "\u2003", "\u2004", "\u2005", "\u2006", "\u2007", "\u2008",
-    "\u2009", "\u200A", "\u2028", "\u2029", "\u202F", "\u205F", "\u3000",
-};
-
 }  // namespace
 
 std::expected<Client, std::string> Client::from_row(const sql::Row& row) {
@@ -186,25 +180,6 @@ args::Read<UpdateClient> read_update_client(const json& value) {
   return read_record(value, "UpdateClient", kUpdateClientFields);
 }
 
-std::string_view trim(std::string_view text) {
-  // In valid UTF-8 a whole encoded character at either end cannot be the tail or head of
-  // another one, so matching the encodings byte for byte is exact.
-  for (bool trimmed = true; trimmed;) {
-    trimmed = false;
-    for (std::string_view space : kWhiteSpace) {
-      if (text.starts_with(space)) {
-        text.remove_prefix(space.size());
-        trimmed = true;
-      }
-      if (text.ends_with(space)) {
-        text.remove_suffix(space.size());
-        trimmed = true;
-      }
-    }
-  }
-  return text;
-}
-
 }  // namespace vellora::clients
 
 namespace vellora::commands {
@@ -220,8 +195,8 @@ std::expected<void, std::string> require_client(sql::Pool& pool, const std::stri
   return {};
 }
 
-std::string trimmed(const std::optional<std::string>& text) {
-  return text ? std::string(clients::trim(*text)) : std::string();
+std::string trimmed(const std::optional<std::string>& value) {
+  return value ? std::string(text::trim(*value)) : std::string();
 }
 
 }  // namespace

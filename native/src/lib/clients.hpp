@@ -66,9 +66,6 @@ struct UpdateClient {
 args::Read<NewClient> read_new_client(const nlohmann::json& value);
 args::Read<UpdateClient> read_update_client(const nlohmann::json& value);
 
-// Removes every Unicode White_Space character at both ends of UTF-8 text.
-std::string_view trim(std::string_view text);
-
 }  // namespace vellora::clients
 
 namespace vellora::commands {
