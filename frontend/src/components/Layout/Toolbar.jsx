@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import { useShallow } from 'zustand/react/shallow';
-import { useStore } from '../../store/useStore';
+import { recordsById, useStore } from '../../store/useStore';
 import { backendService } from '../../services/backendService';
 import JobFormModal from '../Jobs/JobFormModal';
 import ClientsModal from '../Clients/ClientsModal';
@@ -48,8 +48,7 @@ export default function Toolbar() {
 
   const refresh = async () => {
     try {
-      const jobs = await backendService.getProjects();
-      state.setProjects(Object.fromEntries(jobs.map((job) => [job.id, job])));
+      state.setProjects(recordsById(await backendService.getProjects()));
       state.clearSelection();
     } catch {
       // The service layer has logged the failure; the list keeps the jobs it has.
