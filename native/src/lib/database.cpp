@@ -1,17 +1,137 @@
 #include "lib/database.hpp"
 
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
 #include <stdexcept>
+#include <string_view>
+#include <system_error>
+
+#include "platform/known_folders.hpp"
 
 namespace vellora {
+namespace {
 
-std::expected<std::shared_ptr<sql::Pool>, std::string> init_database() {
-  return std::unexpected("the database layer is not available yet");
+// SQLite keeps these texts, from the table's name on, as the tables' stored definitions, so
+// their layout is part of the schema.
+constexpr std::string_view kCreateProjects = R"sql(
+        CREATE TABLE IF NOT EXISTS projects (
+            id TEXT PRIMARY KEY,
+            cvj_filename TEXT NOT NULL,
+            job_name TEXT NOT NULL,
+            job_ticket TEXT,
+            clientId TEXT,
+            client_name TEXT NOT NULL,
+            assigned_user TEXT,
+            status TEXT NOT NULL DEFAULT 'Not Started',
+            priority TEXT NOT NULL DEFAULT 'Medium',
+            start_date TEXT,
+            due_date TEXT,
+            production_date TEXT,
+            install_date TEXT,
+            job_tags TEXT,
+            notes TEXT,
+            description TEXT,
+            job_folder TEXT,
+            created_date TEXT NOT NULL,
+            FOREIGN KEY (clientId) REFERENCES clients (id)
+        )
+        )sql";
+
+// Columns that older databases lack, in the order they were introduced. On a table that has a
+// column already its statement fails, which is expected and ignored.
+constexpr std::string_view kAddedColumns[] = {
+    "ALTER TABLE projects ADD COLUMN job_folder TEXT",
+    "ALTER TABLE projects ADD COLUMN start_date TEXT",
+    "ALTER TABLE projects ADD COLUMN vl_hub_links TEXT",
+    "ALTER TABLE projects ADD COLUMN description TEXT",
+};
+
+constexpr std::string_view kCreateClients = R"sql(
+        CREATE TABLE IF NOT EXISTS clients (
+            id TEXT PRIMARY KEY,
+            full_name TEXT NOT NULL,
+            email TEXT,
+            phone TEXT,
+            mobile TEXT,
+            fax TEXT,
+            mailing_street TEXT,
+            mailing_city TEXT,
+            mailing_state TEXT,
+            mailing_zip TEXT,
+            description TEXT,
+            created_date TEXT NOT NULL
+        )
+        )sql";
+
+constexpr std::string_view kCreateConfig = R"sql(
+        CREATE TABLE IF NOT EXISTS config (
+            key TEXT PRIMARY KEY,
+            value TEXT
+        )
+        )sql";
+
+// Filled once; the pool it points to is never released, because command tasks may still be
+// using it while the process ends.
+std::atomic<sql::Pool*> database_pool{nullptr};
+std::atomic<std::shared_ptr<sql::Pool>*> database_pool_owner{nullptr};
+
+std::filesystem::path data_folder() {
+  if (auto local = platform::local_app_data_dir()) return *local / "Vellora";
+  return "./vellora_data";
 }
 
-void startup_database_block() {}
+[[noreturn]] void stop_start_up(const std::string& message) {
+  std::cerr << message << std::endl;
+  std::exit(101);
+}
+
+}  // namespace
+
+std::expected<std::shared_ptr<sql::Pool>, std::string> init_database() {
+  const std::filesystem::path folder = data_folder();
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) {
+    return std::unexpected("cannot create the data folder " + folder.string() + ": " +
+                           error.message());
+  }
+  const std::string file = folder.string() + "/vellora.db";
+  auto pool = sql::Pool::open("sqlite:" + file + "?mode=rwc");
+  if (!pool) return std::unexpected(pool.error());
+
+  if (auto done = (*pool)->execute(kCreateProjects); !done) return std::unexpected(done.error());
+  for (std::string_view statement : kAddedColumns) (void)(*pool)->execute(statement);
+  if (auto done = (*pool)->execute(kCreateClients); !done) return std::unexpected(done.error());
+  if (auto done = (*pool)->execute(kCreateConfig); !done) return std::unexpected(done.error());
+  return pool;
+}
+
+bool set_database_pool(std::shared_ptr<sql::Pool> pool) {
+  auto* owner = new std::shared_ptr<sql::Pool>(std::move(pool));
+  std::shared_ptr<sql::Pool>* no_owner = nullptr;
+  if (!database_pool_owner.compare_exchange_strong(no_owner, owner)) {
+    delete owner;
+    return false;
+  }
+  database_pool.store(owner->get(), std::memory_order_release);
+  return true;
+}
+
+void startup_database_block() {
+  auto pool = init_database();
+  if (!pool) stop_start_up("Failed to initialize database: " + pool.error());
+  const std::string description = (*pool)->describe();
+  if (!set_database_pool(std::move(*pool))) {
+    stop_start_up("Failed to set database connection: " + description);
+  }
+}
 
 sql::Pool& get_database_pool() {
-  throw std::runtime_error("Database not initialized");
+  sql::Pool* pool = database_pool.load(std::memory_order_acquire);
+  if (pool == nullptr) throw std::runtime_error("Database not initialized");
+  return *pool;
 }
 
 }  // namespace vellora

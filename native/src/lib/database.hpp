@@ -13,6 +13,10 @@ namespace vellora {
 // tables. An error is the SQL access layer's (or the file system's) description.
 std::expected<std::shared_ptr<sql::Pool>, std::string> init_database();
 
+// Fills database_pool, the process-wide holder that is filled once and never emptied; false
+// when it is already filled (the pool given is then not kept).
+bool set_database_pool(std::shared_ptr<sql::Pool> pool);
+
 // The start-up step: fills database_pool or ends the process with status 101 and the message
 // "Failed to initialize database: ..." / "Failed to set database connection: ...".
 void startup_database_block();
