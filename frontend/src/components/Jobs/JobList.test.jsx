@@ -1,0 +1,179 @@
+import { describe, expect, it, vi } from 'vitest';
+import { act, render, screen, waitFor, within } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import JobList from './JobList';
+import JobsTab from './JobsTab';
+import { recordsById, useStore } from '../../store/useStore';
+import { fakeInvoke } from '../../test/utils';
+
+const JOBS = [
+  { id: 'a', job_name: 'Attic', status: 'Not Started', priority: 'Low', created_date: '2025-01-01' },
+  { id: 'b', job_name: 'Basement', status: 'In Progress', priority: 'High', created_date: '2025-01-02' },
+  { id: 'c', job_name: 'Cellar', status: 'Completed', priority: 'Normal', created_date: '2025-01-03' },
+];
+
+function setup({ jobs = JOBS, host = {}, selected = [], search = '' } = {}) {
+  const store = useStore.getState();
+  store.setProjects(recordsById(jobs));
+  selected.forEach(store.toggleJobSelection);
+  store.setSearchQuery(search);
+  const fake = fakeInvoke(host);
+  render(<JobList />);
+  return { host: fake, user: userEvent.setup() };
+}
+
+const cardOf = (name) => screen.getByRole('heading', { name }).closest('.file-item');
+const listedNames = () => screen.queryAllByRole('heading').map((heading) => heading.textContent);
+const storedIds = () => Object.keys(useStore.getState().projects);
+const selectedIds = () => [...useStore.getState().selectedJobs];
+const confirmAnswering = (answer) => vi.spyOn(window, 'confirm').mockResolvedValue(answer);
+
+describe('the list', () => {
+  it('lists the filtered jobs in sort order, newest first', () => {
+    setup();
+    expect(listedNames()).toEqual(['Cellar', 'Basement', 'Attic']);
+  });
+
+  it.each([
+    ['no jobs at all', [], ''],
+    ['a search that matches nothing', JOBS, 'zzz'],
+  ])('shows the empty state for %s', (_, jobs, search) => {
+    setup({ jobs, search, selected: jobs.length ? ['a'] : [] });
+    expect(screen.getByRole('heading', { name: 'No Jobs Found' })).toBeInTheDocument();
+    expect(screen.getByText('Create your first job to get started')).toBeInTheDocument();
+    expect(screen.queryByText(/selected/)).not.toBeInTheDocument();
+  });
+
+  it('opens the edit form of a card and removes it on close', async () => {
+    const { user } = setup();
+    await user.click(within(cardOf('Basement')).getByRole('button', { name: 'Edit' }));
+    expect(screen.getByRole('heading', { name: 'Edit Job' })).toBeInTheDocument();
+    expect(screen.getByLabelText('Job Name *')).toHaveValue('Basement');
+    await user.click(screen.getByRole('button', { name: 'Cancel' }));
+    expect(screen.queryByRole('heading', { name: 'Edit Job' })).not.toBeInTheDocument();
+  });
+});
+
+describe('deleting one job', () => {
+  const QUESTION = 'Are you sure you want to delete this job? This action cannot be undone.';
+
+  it.each([
+    ['declined', null, false, false],
+    ['confirmed', null, true, true],
+    ['confirmed with skipDeleteConfirm "false"', 'false', true, true],
+    ['not asked with skipDeleteConfirm "true"', 'true', undefined, true],
+  ])('%s', async (_, skip, answer, deleted) => {
+    if (skip !== null) localStorage.setItem('skipDeleteConfirm', skip);
+    const confirm = confirmAnswering(answer);
+    let loadingDuringCall;
+    const { host, user } = setup({
+      selected: ['b'],
+      host: {
+        delete_project: () => {
+          loadingDuringCall = useStore.getState().isLoading;
+          return 'Project deleted successfully';
+        },
+      },
+    });
+    await user.click(within(cardOf('Basement')).getByRole('button', { name: 'Delete' }));
+
+    if (answer === undefined) expect(confirm).not.toHaveBeenCalled();
+    else expect(confirm).toHaveBeenCalledWith(QUESTION);
+    await waitFor(() => expect(storedIds()).toEqual(deleted ? ['a', 'c'] : ['a', 'b', 'c']));
+    expect(selectedIds()).toEqual(deleted ? [] : ['b']);
+    expect(host.calls).toEqual(deleted ? [{ cmd: 'delete_project', args: { projectId: 'b' } }] : []);
+    expect(loadingDuringCall).toBe(deleted ? true : undefined);
+    expect(useStore.getState().isLoading).toBe(false);
+  });
+
+  it('keeps the job and tells why when the process refuses', async () => {
+    confirmAnswering(true);
+    const alert = vi.spyOn(window, 'alert').mockImplementation(() => {});
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    const { user } = setup({ host: { delete_project: () => Promise.reject('No project was deleted') } });
+    await user.click(within(cardOf('Attic')).getByRole('button', { name: 'Delete' }));
+    await waitFor(() => expect(alert).toHaveBeenCalledWith('Error deleting project: No project was deleted'));
+    expect(storedIds()).toEqual(['a', 'b', 'c']);
+    expect(useStore.getState().isLoading).toBe(false);
+  });
+});
+
+describe('the selection bar', () => {
+  it.each([
+    [['b'], '1 job selected', 'Are you sure you want to delete 1 selected job? This action cannot be undone.'],
+    [['c', 'a'], '2 jobs selected', 'Are you sure you want to delete 2 selected jobs? This action cannot be undone.'],
+  ])('with %j selected reads "%s" and asks "%s"', async (selected, text, question) => {
+    const confirm = confirmAnswering(true);
+    const { host, user } = setup({ selected, host: { bulk_delete_projects: 'Deleted' } });
+    expect(screen.getByText(text)).toBeInTheDocument();
+    await user.click(screen.getByRole('button', { name: 'Delete Selected' }));
+    expect(confirm).toHaveBeenCalledWith(question);
+    // The ids go in the order in which they were ticked.
+    await waitFor(() => expect(host.calls).toEqual([{ cmd: 'bulk_delete_projects', args: { projectIds: selected } }]));
+    expect(storedIds()).toEqual(['a', 'b', 'c'].filter((id) => !selected.includes(id)));
+    expect(selectedIds()).toEqual([]);
+  });
+
+  it('keeps jobs and selection when the bulk deletion is declined or refused', async () => {
+    const confirm = confirmAnswering(false);
+    const alert = vi.spyOn(window, 'alert').mockImplementation(() => {});
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    const { host, user } = setup({
+      selected: ['a', 'b'],
+      host: { bulk_delete_projects: () => Promise.reject('database is locked') },
+    });
+    await user.click(screen.getByRole('button', { name: 'Delete Selected' }));
+    expect(host.calls).toEqual([]);
+
+    confirm.mockResolvedValue(true);
+    await user.click(screen.getByRole('button', { name: 'Delete Selected' }));
+    await waitFor(() => expect(alert).toHaveBeenCalledWith('Error deleting projects: database is locked'));
+    expect(storedIds()).toEqual(['a', 'b', 'c']);
+    expect(selectedIds()).toEqual(['a', 'b']);
+    expect(useStore.getState().isLoading).toBe(false);
+  });
+
+  it('selects exactly the listed jobs, so a hidden job is never deleted with them', async () => {
+    confirmAnswering(true);
+    const { host, user } = setup({ search: 'e', selected: ['b'], host: { bulk_delete_projects: 'Deleted' } });
+    expect(listedNames()).toEqual(['Cellar', 'Basement']);
+    await user.click(screen.getByRole('button', { name: 'Select All' }));
+    expect(selectedIds()).toEqual(['c', 'b']);
+    expect(screen.getByText('2 jobs selected')).toBeInTheDocument();
+    expect(screen.getByRole('button', { name: 'Deselect All' })).toBeInTheDocument();
+
+    await user.click(screen.getByRole('button', { name: 'Delete Selected' }));
+    await waitFor(() =>
+      expect(host.calls).toEqual([{ cmd: 'bulk_delete_projects', args: { projectIds: ['c', 'b'] } }]),
+    );
+    expect(storedIds()).toEqual(['a']);
+  });
+
+  it('reads "Deselect All" once every listed job is ticked, even with a hidden one ticked too', async () => {
+    const { user } = setup({ selected: ['a'] });
+    act(() => useStore.getState().setSearchQuery('ment'));
+    expect(listedNames()).toEqual(['Basement']);
+    // The hidden job stays selected and counted.
+    expect(screen.getByText('1 job selected')).toBeInTheDocument();
+    expect(screen.getByRole('button', { name: 'Select All' })).toBeInTheDocument();
+    await user.click(within(cardOf('Basement')).getByRole('checkbox'));
+    expect(screen.getByText('2 jobs selected')).toBeInTheDocument();
+    await user.click(screen.getByRole('button', { name: 'Deselect All' }));
+    expect(selectedIds()).toEqual([]);
+  });
+});
+
+describe('the Jobs tab', () => {
+  it('opens a fresh add form each time', async () => {
+    fakeInvoke();
+    const user = userEvent.setup();
+    render(<JobsTab />);
+    expect(screen.getByRole('heading', { name: 'Jobs' })).toBeInTheDocument();
+    await user.click(screen.getByRole('button', { name: 'Add Job' }));
+    await user.type(screen.getByLabelText('Job Name *'), 'Draft');
+    await user.click(screen.getByRole('button', { name: 'Cancel' }));
+    expect(screen.queryByRole('heading', { name: 'Add New Job' })).not.toBeInTheDocument();
+    await user.click(screen.getByRole('button', { name: 'Add Job' }));
+    expect(screen.getByLabelText('Job Name *')).toHaveValue('');
+  });
+});
