@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/files.hpp"
+#include "support/answer.hpp"
 #include "support/support.hpp"
 
 namespace vellora {
@@ -12,6 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using testing::Answer;
 using testing::make_call;
 using testing::TempDir;
 using testing::write_file;
@@ -21,7 +23,7 @@ const std::string kNotAllowedTail =
     "txt, md), Images (jpg, jpeg, png, gif, bmp), CAD/Design (skp, dwg, dxf, ordx, cvj)";
 
 template <class Command>
-CommandResult run(Command command, const char* name, json args) {
+Answer run(Command command, const char* name, json args) {
   auto call = make_call(name, std::move(args));
   return command(call.invoke);
 }
