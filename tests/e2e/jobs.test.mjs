@@ -1,0 +1,185 @@
+// The jobs screens in the real window: a job made through the form (its folder picked in the
+// real zenity dialog), edited, searched, sorted, two jobs deleted after the native
+// confirmation, and what is left after a restart.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { makeProfile, sleep, startApp } from './harness.mjs';
+
+const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
+const BACKSPACE = '\uE003';
+
+let profile;
+let app;
+let jobFolder;
+
+// Finds by XPath, so buttons can be named by their text as the user sees them.
+async function byXPath(xpath, timeoutMs = 10000) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const found = await app.session('POST', '/elements', { using: 'xpath', value: xpath });
+    if (found.length) return found[0][ELEMENT];
+    if (Date.now() > deadline) throw new Error(`nothing found for ${xpath}`);
+    await sleep(100);
+  }
+}
+
+const buttonNamed = (text, within = '') =>
+  byXPath(`${within}//button[normalize-space(.)=${JSON.stringify(text)}]`);
+const cardOf = (name) => `//div[contains(@class,'file-item')][.//h5[starts-with(normalize-space(.),${JSON.stringify(name)})]]`;
+const clickElement = (id) => app.session('POST', `/element/${id}/click`, {});
+const typeInto = (id, text) => app.session('POST', `/element/${id}/value`, { text });
+
+const cardNames = () =>
+  app.execute(() => [...document.querySelectorAll('.file-item h5')].map((h) => h.firstChild.textContent));
+
+async function chooseOption(selectCss, value) {
+  await app.click(`${selectCss} option[value=${JSON.stringify(value)}]`);
+}
+
+async function storedJobs() {
+  const answer = await app.invoke('get_projects', {});
+  assert.equal(answer.ok, true, answer.error);
+  return answer.value;
+}
+
+// The picker blocks the program's main thread until it is answered, so the click that opens
+// it is not awaited before the dialog has been answered.
+async function pickFolderInZenity(buttonId, folder) {
+  const clicked = clickElement(buttonId);
+  const [dialog] = await app.waitForNativeWindow({ name: '^zenity$' }, 15000);
+  await app.keys(dialog, 'ctrl+l');
+  await app.typeInto(dialog, `${folder}/`);
+  await app.keys(dialog, 'Return');
+  await clicked;
+}
+
+async function answerConfirmation(key) {
+  const main = await app.mainWindowId();
+  const [box] = await app.waitForNativeWindow({ excluding: [main] });
+  await app.keys(box, key);
+}
+
+before(async () => {
+  profile = await makeProfile();
+  jobFolder = path.join(profile.root, 'jobs', 'Smith Kitchen');
+  fs.mkdirSync(path.join(jobFolder, 'photos'), { recursive: true });
+  for (const name of ['kitchen_remodel-v2.cvj', 'plan.pdf', 'setup.exe']) {
+    fs.writeFileSync(path.join(jobFolder, name), 'x');
+  }
+  app = await startApp(profile);
+  await app.waitFor('#root .nav');
+});
+
+after(async () => {
+  await app?.quit();
+  await profile?.cleanup();
+});
+
+test('a job made, edited, found, sorted and deleted through the screens stays as left after a restart', async () => {
+  const client = await app.invoke('create_client', { client: { full_name: 'Ann Smith', email: 'ann@example.com' } });
+  assert.equal(client.ok, true, client.error);
+  // The page lists clients from its start-up load.
+  await app.execute(() => location.reload());
+  await app.waitFor(() => document.readyState === 'complete' && document.querySelector('#root .nav'));
+
+  // Create through the form.
+  await clickElement(await buttonNamed('Add Job'));
+  await app.waitFor('.modal #job-job_folder');
+  await pickFolderInZenity(await buttonNamed('Browse...'), jobFolder);
+  await app.waitFor(
+    () => document.querySelector('#job-job_folder').value.endsWith('/jobs/Smith Kitchen') &&
+      document.querySelector('#job-cvj_filename option[value="plan.pdf"]'),
+  );
+  const offered = await app.execute(() =>
+    [...document.querySelectorAll('#job-cvj_filename option')].map((option) => option.value),
+  );
+  assert.deepEqual(offered, ['', 'kitchen_remodel-v2.cvj', 'plan.pdf']);
+  await chooseOption('#job-cvj_filename', 'kitchen_remodel-v2.cvj');
+  assert.equal(await app.execute(() => document.querySelector('#job-job_name').value), 'Kitchen Remodel V2');
+  await chooseOption('#job-client_id', client.value);
+  await typeInto(await app.find('#job-job_ticket'), '1042');
+  await clickElement(await buttonNamed('Add Link'));
+  await app.type('input[placeholder="Label"]', 'Spec');
+  await app.type('input[placeholder^="URL or Path"]', 'https://example.com/spec');
+  await clickElement(await buttonNamed('Create Job'));
+  await app.waitFor(() => !document.querySelector('.modal') && document.querySelector('.file-item'));
+
+  const card = cardOf('Kitchen Remodel V2');
+  assert.match(await app.text('.file-item'), /#1042/);
+  await byXPath(`${card}//*[normalize-space(.)='Ann Smith']`);
+  await byXPath(`${card}//span[normalize-space(.)='Smith Kitchen']`);
+  await buttonNamed('Open CVJ', card);
+  await buttonNamed('Spec', card);
+
+  let [stored] = await storedJobs();
+  assert.equal(stored.job_name, 'Kitchen Remodel V2');
+  assert.equal(stored.client_name, 'Ann Smith');
+  assert.equal(stored.job_folder, jobFolder);
+  assert.equal(stored.cvj_filename, 'kitchen_remodel-v2.cvj');
+  assert.equal(stored.vl_hub_links, '[{"label":"Spec","url":"https://example.com/spec"}]');
+
+  // Edit.
+  await clickElement(await buttonNamed('Edit', card));
+  await app.waitFor('.modal #job-job_name');
+  const name = await app.find('#job-job_name');
+  await typeInto(name, ' Final');
+  await chooseOption('#job-status', 'In Progress');
+  await clickElement(await buttonNamed('Update Job'));
+  await app.waitFor(() => !document.querySelector('.modal'));
+  await byXPath(`${cardOf('Kitchen Remodel V2 Final')}//span[contains(@class,'status-in-progress')]`);
+  [stored] = await storedJobs();
+  assert.equal(stored.job_name, 'Kitchen Remodel V2 Final');
+  assert.equal(stored.status, 'In Progress');
+  assert.equal(stored.client_name, 'Ann Smith');
+
+  // Two more jobs from the process side, shown after a refresh.
+  for (const job_name of ['Alpha Deck', 'Beta Porch']) {
+    const made = await app.invoke('create_project', { projectData: { job_name, status: 'Not Started', priority: 'Low' } });
+    assert.equal(made.ok, true, made.error);
+  }
+  await app.click('button[title="Refresh job list"]');
+  await app.waitFor(() => document.querySelectorAll('.file-item').length === 3);
+  assert.match(await app.text('.container .text-muted.ms-auto'), /3 total jobs/);
+
+  // Search, then sort by name both ways.
+  const search = await app.find('input[placeholder="Search jobs..."]');
+  await typeInto(search, 'porch');
+  await app.waitFor(() => document.querySelectorAll('.file-item').length === 1);
+  assert.deepEqual(await cardNames(), ['Beta Porch']);
+  await typeInto(search, BACKSPACE.repeat(5));
+  await app.waitFor(() => document.querySelectorAll('.file-item').length === 3);
+
+  await chooseOption('select', 'job_name');
+  await app.click('button[title="Sort Ascending"]');
+  await app.waitFor('button[title="Sort Descending"]');
+  assert.deepEqual(await cardNames(), ['Alpha Deck', 'Beta Porch', 'Kitchen Remodel V2 Final']);
+  await app.click('button[title="Sort Descending"]');
+  await app.waitFor('button[title="Sort Ascending"]');
+  assert.deepEqual(await cardNames(), ['Kitchen Remodel V2 Final', 'Beta Porch', 'Alpha Deck']);
+
+  // Select two and delete them after confirming the native box; a declined box keeps them.
+  await clickElement(await byXPath(`${cardOf('Alpha Deck')}//input[@type='checkbox']`));
+  await clickElement(await byXPath(`${cardOf('Beta Porch')}//input[@type='checkbox']`));
+  await byXPath("//div[contains(@class,'alert-info')][contains(.,'2 jobs selected')]");
+  await clickElement(await buttonNamed('Delete Selected'));
+  await answerConfirmation('Escape');
+  await sleep(500);
+  assert.equal((await storedJobs()).length, 3);
+  await clickElement(await buttonNamed('Delete Selected'));
+  await answerConfirmation('alt+o');
+  await app.waitFor(() => document.querySelectorAll('.file-item').length === 1, 15000);
+  assert.deepEqual(await cardNames(), ['Kitchen Remodel V2 Final']);
+
+  // Restart on the same data.
+  assert.equal(await app.close(), 0);
+  app = await startApp(profile);
+  await app.waitFor(() => document.querySelectorAll('.file-item').length === 1, 15000);
+  assert.deepEqual(await cardNames(), ['Kitchen Remodel V2 Final']);
+  const left = await storedJobs();
+  assert.deepEqual(
+    left.map((job) => [job.job_name, job.client_name, job.status]),
+    [['Kitchen Remodel V2 Final', 'Ann Smith', 'In Progress']],
+  );
+});
