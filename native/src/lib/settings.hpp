@@ -1,7 +1,24 @@
 #pragma once
-// The settings table: one text value per key.
+// The settings table: one text value per key. The process knows no key of its own; the page
+// decides what each one means.
+
+#include <expected>
+#include <optional>
+#include <string>
 
 #include "lib/command.hpp"
+#include "sql/pool.hpp"
+
+namespace vellora::settings {
+
+// Writes the key's row, replacing any earlier one; no value stores NULL.
+std::expected<void, std::string> save_config(sql::Pool& pool, const std::string& key,
+                                             const std::optional<std::string>& value);
+// The key's value; no value when the key has no row, the empty text when its value is NULL.
+std::expected<std::optional<std::string>, std::string> get_config(sql::Pool& pool,
+                                                                  const std::string& key);
+
+}  // namespace vellora::settings
 
 namespace vellora::commands {
 
