@@ -1,15 +1,78 @@
 #include "lib/startup.hpp"
 
+#include <pthread.h>
+
 #include <cstdlib>
+#include <cstring>
+#include <expected>
+#include <iostream>
+#include <optional>
+
+#include "framework/application.hpp"
+#include "framework/dialog_plugin.hpp"
+#include "framework/runtime.hpp"
+#include "lib/context.hpp"
+#include "lib/database.hpp"
+#include "lib/dispatcher.hpp"
 
 namespace vellora {
+namespace {
 
-void program_entry(int, char**) {
+constexpr std::size_t kContextStack = 8 * 1024 * 1024;
+
+[[noreturn]] void fatal(const std::string& message) {
+  std::cerr << message << std::endl;
+  std::exit(101);
+}
+
+using ContextResult = std::expected<framework::ApplicationContext, std::string>;
+
+void* context_thread(void* slot) {
+  static_cast<std::optional<ContextResult>*>(slot)->emplace(build_context_closure());
+  return nullptr;
+}
+
+// Building the context is deep work for a young thread's stack, so it gets a large one.
+ContextResult build_context_on_own_thread() {
+  std::optional<ContextResult> result;
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  int error = pthread_attr_setstacksize(&attributes, kContextStack);
+  pthread_t thread;
+  if (error == 0) error = pthread_create(&thread, &attributes, context_thread, &result);
+  pthread_attr_destroy(&attributes);
+  if (error != 0) {
+    fatal(std::string("unable to create thread with 8MiB stack: ") + std::strerror(error));
+  }
+  pthread_join(thread, nullptr);
+  if (!result) return std::unexpected(std::string("the context thread ended without a result"));
+  return std::move(*result);
+}
+
+}  // namespace
+
+void program_entry(int argc, char** argv) {
+  framework::set_command_line(argc, argv);
   run();
 }
 
 void run() {
-  std::exit(0);
+  framework::block_on(startup_database_block);
+
+  framework::Builder builder;
+  builder.plugin(framework::dialog::init())
+      .invoke_handler(command_dispatcher)
+      .setup([](framework::AppHandle) -> std::expected<void, std::string> { return {}; });
+
+  auto context = build_context_on_own_thread();
+  if (!context) {
+    std::cerr << context.error() << '\n';
+    fatal("building the generated application context failed");
+  }
+
+  auto app = std::move(builder).build(std::move(*context));
+  if (!app) fatal("error while running the application: " + app.error());
+  app->run([](framework::RunEvent) {});
 }
 
 }  // namespace vellora
