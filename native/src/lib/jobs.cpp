@@ -42,8 +42,8 @@ std::optional<std::string> missing(sql::Pool& pool, const std::string& project_i
   return std::nullopt;
 }
 
-Value optional_value(const std::optional<std::string>& text) {
-  return text ? Value(*text) : Value(nullptr);
+Value optional_value(std::optional<std::string> text) {
+  return text ? Value(std::move(*text)) : Value(nullptr);
 }
 
 }  // namespace
@@ -92,27 +92,28 @@ std::expected<Project, std::string> read_project(const sql::Row& row) {
   return project;
 }
 
-Value serialize_project(const Project& project) {
+Value serialize_project(Project project) {
   Value object = Value::object();
-  object["id"] = project.id;
-  object["cvj_filename"] = project.cvj_filename;
-  object["job_name"] = project.job_name;
-  object["job_ticket"] = project.job_ticket;
-  object["clientId"] = optional_value(project.clientId);
-  object["client_name"] = project.client_name;
-  object["assigned_user"] = project.assigned_user;
-  object["status"] = project.status;
-  object["priority"] = project.priority;
-  object["start_date"] = optional_value(project.start_date);
-  object["due_date"] = optional_value(project.due_date);
-  object["production_date"] = optional_value(project.production_date);
-  object["install_date"] = optional_value(project.install_date);
-  object["job_tags"] = project.job_tags;
-  object["notes"] = project.notes;
-  object["description"] = optional_value(project.description);
-  object["job_folder"] = optional_value(project.job_folder);
-  object["vl_hub_links"] = optional_value(project.vl_hub_links);
-  object["created_date"] = project.created_date;
+  object.get_ref<Value::object_t&>().reserve(19);
+  object["id"] = std::move(project.id);
+  object["cvj_filename"] = std::move(project.cvj_filename);
+  object["job_name"] = std::move(project.job_name);
+  object["job_ticket"] = std::move(project.job_ticket);
+  object["clientId"] = optional_value(std::move(project.clientId));
+  object["client_name"] = std::move(project.client_name);
+  object["assigned_user"] = std::move(project.assigned_user);
+  object["status"] = std::move(project.status);
+  object["priority"] = std::move(project.priority);
+  object["start_date"] = optional_value(std::move(project.start_date));
+  object["due_date"] = optional_value(std::move(project.due_date));
+  object["production_date"] = optional_value(std::move(project.production_date));
+  object["install_date"] = optional_value(std::move(project.install_date));
+  object["job_tags"] = std::move(project.job_tags);
+  object["notes"] = std::move(project.notes);
+  object["description"] = optional_value(std::move(project.description));
+  object["job_folder"] = optional_value(std::move(project.job_folder));
+  object["vl_hub_links"] = optional_value(std::move(project.vl_hub_links));
+  object["created_date"] = std::move(project.created_date);
   return object;
 }
 
@@ -221,7 +222,9 @@ CommandResult get_projects(const Invoke&) {
   auto projects = jobs::get_projects(get_database_pool());
   if (!projects) return std::unexpected(std::move(projects.error()));
   Value list = Value::array();
-  for (const jobs::Project& project : *projects) list.push_back(jobs::serialize_project(project));
+  list.get_ref<Value::array_t&>().reserve(projects->size());
+  for (jobs::Project& project : *projects)
+    list.push_back(jobs::serialize_project(std::move(project)));
   return list;
 }
 

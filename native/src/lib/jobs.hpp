@@ -69,7 +69,7 @@ struct ProjectData {
 // optional ones. Fails with the column's text when a column is missing or not readable as text.
 std::expected<Project, std::string> read_project(const sql::Row& row);
 // The record's JSON object: its 19 keys in declaration order, absent values as null.
-Value serialize_project(const Project& project);
+Value serialize_project(Project project);
 // Each key whose value is a JSON string is taken unchanged; anything else (a missing key, any
 // other type, a projectData that is not an object) gives that value's default.
 ProjectData read_project_data(const nlohmann::json& project_data);

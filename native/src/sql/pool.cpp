@@ -392,6 +392,7 @@ struct Pool::Impl {
     }
     const auto changes_before = sqlite3_total_changes64(db);
     std::shared_ptr<const std::vector<std::string>> columns;
+    std::size_t row_bytes = 0;  // the last row's size: rows of one result tend to be alike
     for (;;) {
       int rc = sqlite3_step(statement);
       if (rc == SQLITE_DONE) break;
@@ -404,6 +405,8 @@ struct Pool::Impl {
         columns = std::move(names);
       }
       std::vector<Row::Cell> cells(static_cast<std::size_t>(count));
+      std::string bytes;
+      bytes.reserve(row_bytes);
       for (int c = 0; c < count; ++c) {
         Row::Cell& cell = cells[static_cast<std::size_t>(c)];
         switch (sqlite3_column_type(statement, c)) {
@@ -415,11 +418,14 @@ struct Pool::Impl {
           default: {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
             cell.kind = Row::Cell::Kind::text;
-            cell.bytes.assign(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, c)));
+            cell.offset = bytes.size();
+            cell.length = static_cast<std::size_t>(sqlite3_column_bytes(statement, c));
+            bytes.append(text, cell.length);
           }
         }
       }
-      if (!on_row(Row(columns, std::move(cells)))) break;
+      row_bytes = bytes.size();
+      if (!on_row(Row(columns, std::move(cells), std::move(bytes)))) break;
     }
     // sqlite3_changes64 keeps the count of the last statement that changed rows, so it only
     // speaks for this one when this one changed something.
@@ -479,10 +485,11 @@ std::expected<std::optional<std::string>, std::string> Row::optional_text(
     case Cell::Kind::text:
       break;
   }
-  if (!valid_utf8((*cell)->bytes)) {
+  std::string_view text = std::string_view(bytes_).substr((*cell)->offset, (*cell)->length);
+  if (!valid_utf8(text)) {
     return std::unexpected("column " + std::string(column) + " holds text that is not valid UTF-8");
   }
-  return std::optional<std::string>((*cell)->bytes);
+  return std::optional<std::string>(text);
 }
 
 std::expected<std::string, std::string> Row::text(std::string_view column) const {

@@ -52,19 +52,24 @@ class Row {
   std::expected<std::optional<std::string>, std::string> optional_text(
       std::string_view column) const;
 
+  // A cell's bytes lie in the row's one buffer, so a row costs a couple of allocations however
+  // many columns it has.
   struct Cell {
     enum class Kind { null, text, blob } kind = Kind::null;
-    std::string bytes;
+    std::size_t offset = 0;
+    std::size_t length = 0;
   };
   // The column names are shared by every row of one result.
-  Row(std::shared_ptr<const std::vector<std::string>> columns, std::vector<Cell> cells)
-      : columns_(std::move(columns)), cells_(std::move(cells)) {}
+  Row(std::shared_ptr<const std::vector<std::string>> columns, std::vector<Cell> cells,
+      std::string bytes)
+      : columns_(std::move(columns)), cells_(std::move(cells)), bytes_(std::move(bytes)) {}
 
  private:
   std::expected<const Cell*, std::string> find(std::string_view column) const;
 
   std::shared_ptr<const std::vector<std::string>> columns_;
   std::vector<Cell> cells_;
+  std::string bytes_;
 };
 
 struct Done {
