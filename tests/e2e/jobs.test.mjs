@@ -49,10 +49,24 @@ async function storedJobs() {
 async function pickFolderInZenity(buttonId, folder) {
   const clicked = clickElement(buttonId);
   const [dialog] = await app.waitForNativeWindow({ name: '^zenity$' }, 15000);
+  // The dialog maps before its widgets take keys.
+  await sleep(1000);
+  // Each step waits for the dialog to follow: the location field opens after ctrl+l, and
+  // its completion runs while the path is typed.
   await app.keys(dialog, 'ctrl+l');
+  await sleep(500);
   await app.typeInto(dialog, `${folder}/`);
+  await sleep(500);
   await app.keys(dialog, 'Return');
   await clicked;
+}
+
+// The frame draws once before its start-up load and again after it; a spinner stands between.
+async function startedUp() {
+  const settled = () => !!document.querySelector('#root .nav') && !document.querySelector('.spinner-border');
+  await app.waitFor(settled, 20000);
+  await sleep(300);
+  await app.waitFor(settled, 20000);
 }
 
 async function answerConfirmation(key) {
@@ -64,12 +78,13 @@ async function answerConfirmation(key) {
 before(async () => {
   profile = await makeProfile();
   jobFolder = path.join(profile.root, 'jobs', 'Smith Kitchen');
-  fs.mkdirSync(path.join(jobFolder, 'photos'), { recursive: true });
+  // No sub-folder: zenity would complete the typed path inline into a lone sub-folder.
+  fs.mkdirSync(jobFolder, { recursive: true });
   for (const name of ['kitchen_remodel-v2.cvj', 'plan.pdf', 'setup.exe']) {
     fs.writeFileSync(path.join(jobFolder, name), 'x');
   }
   app = await startApp(profile);
-  await app.waitFor('#root .nav');
+  await startedUp();
 });
 
 after(async () => {
@@ -82,16 +97,19 @@ test('a job made, edited, found, sorted and deleted through the screens stays as
   assert.equal(client.ok, true, client.error);
   // The page lists clients from its start-up load.
   await app.execute(() => location.reload());
-  await app.waitFor(() => document.readyState === 'complete' && document.querySelector('#root .nav'));
+  await startedUp();
 
-  // Create through the form.
+  // Create through the form. The picker starts in the folder used last time (without a start
+  // folder zenity opens its "Recent" view, where ctrl+l types into no location field).
+  await app.execute((folder) => localStorage.setItem('lastUsedJobFolder', folder), path.dirname(jobFolder));
   await clickElement(await buttonNamed('Add Job'));
-  await app.waitFor('.modal #job-job_folder');
+  await app.waitFor(() => !!document.querySelector('.modal #job-job_folder'));
   await pickFolderInZenity(await buttonNamed('Browse...'), jobFolder);
   await app.waitFor(
     () => document.querySelector('#job-job_folder').value.endsWith('/jobs/Smith Kitchen') &&
-      document.querySelector('#job-cvj_filename option[value="plan.pdf"]'),
+      !!document.querySelector('#job-cvj_filename option[value="plan.pdf"]'),
   );
+  assert.equal(await app.execute(() => localStorage.getItem('lastUsedJobFolder')), jobFolder);
   const offered = await app.execute(() =>
     [...document.querySelectorAll('#job-cvj_filename option')].map((option) => option.value),
   );
@@ -104,7 +122,7 @@ test('a job made, edited, found, sorted and deleted through the screens stays as
   await app.type('input[placeholder="Label"]', 'Spec');
   await app.type('input[placeholder^="URL or Path"]', 'https://example.com/spec');
   await clickElement(await buttonNamed('Create Job'));
-  await app.waitFor(() => !document.querySelector('.modal') && document.querySelector('.file-item'));
+  await app.waitFor(() => !document.querySelector('.modal') && !!document.querySelector('.file-item'));
 
   const card = cardOf('Kitchen Remodel V2');
   assert.match(await app.text('.file-item'), /#1042/);
@@ -122,7 +140,7 @@ test('a job made, edited, found, sorted and deleted through the screens stays as
 
   // Edit.
   await clickElement(await buttonNamed('Edit', card));
-  await app.waitFor('.modal #job-job_name');
+  await app.waitFor(() => !!document.querySelector('.modal #job-job_name'));
   const name = await app.find('#job-job_name');
   await typeInto(name, ' Final');
   await chooseOption('#job-status', 'In Progress');
@@ -153,10 +171,10 @@ test('a job made, edited, found, sorted and deleted through the screens stays as
 
   await chooseOption('select', 'job_name');
   await app.click('button[title="Sort Ascending"]');
-  await app.waitFor('button[title="Sort Descending"]');
+  await app.waitFor(() => !!document.querySelector('button[title="Sort Descending"]'));
   assert.deepEqual(await cardNames(), ['Alpha Deck', 'Beta Porch', 'Kitchen Remodel V2 Final']);
   await app.click('button[title="Sort Descending"]');
-  await app.waitFor('button[title="Sort Ascending"]');
+  await app.waitFor(() => !!document.querySelector('button[title="Sort Ascending"]'));
   assert.deepEqual(await cardNames(), ['Kitchen Remodel V2 Final', 'Beta Porch', 'Alpha Deck']);
 
   // Select two and delete them after confirming the native box; a declined box keeps them.
