@@ -43,7 +43,8 @@ std::expected<std::vector<fs::path>, std::string> folder_entries(const std::stri
   return entries;
 }
 
-// The names of the entries that pass the test, in byte order (case-sensitive).
+// The names (valid UTF-8, with an extension) of the entries that pass the test, in byte order
+// (case-sensitive).
 template <class Keep>
 Value sorted_names(const std::vector<fs::path>& entries, Keep keep) {
   std::vector<std::string> names;
@@ -51,7 +52,7 @@ Value sorted_names(const std::vector<fs::path>& entries, Keep keep) {
     std::string name = entry.filename().string();
     if (!security::is_valid_utf8(name)) continue;
     const auto extension = security::extension_of(name);
-    if (!extension || !keep(entry, security::lossy_utf8(*extension))) continue;
+    if (!extension || !keep(entry, *extension)) continue;
     names.push_back(std::move(name));
   }
   std::sort(names.begin(), names.end());
