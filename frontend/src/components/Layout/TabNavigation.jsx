@@ -1,5 +1,5 @@
 // The developer test screen is a tab of development builds only.
-export const TABS = [
+const TABS = [
   { id: 'jobs', label: 'Jobs', icon: 'bi-briefcase' },
   { id: 'crm', label: 'CRM', icon: 'bi-people' },
   { id: 'settings', label: 'Settings', icon: 'bi-gear' },
