@@ -224,15 +224,17 @@ CommandResult create_client(const Invoke& call) {
   if (name.empty()) return std::unexpected(std::string("Client name is required"));
 
   sql::Pool& pool = get_database_pool();
-  auto duplicate =
-      !email.empty() ? pool.fetch_optional(
-                           "SELECT id, full_name FROM clients WHERE full_name = ? AND email = ?",
-                           {name, email})
-      : !phone.empty()
-          ? pool.fetch_optional(
-                "SELECT id, full_name FROM clients WHERE full_name = ? AND phone = ?",
-                {name, phone})
-          : pool.fetch_optional("SELECT id, full_name FROM clients WHERE full_name = ?", {name});
+  // The most specific contact detail given decides what counts as the same client.
+  std::string_view check = "SELECT id, full_name FROM clients WHERE full_name = ?";
+  std::vector<sql::Param> keys = {name};
+  if (!email.empty()) {
+    check = "SELECT id, full_name FROM clients WHERE full_name = ? AND email = ?";
+    keys.push_back(email);
+  } else if (!phone.empty()) {
+    check = "SELECT id, full_name FROM clients WHERE full_name = ? AND phone = ?";
+    keys.push_back(phone);
+  }
+  auto duplicate = pool.fetch_optional(check, keys);
   if (!duplicate) return std::unexpected("Failed to check for duplicates: " + duplicate.error());
   if (*duplicate) {
     return std::unexpected("DUPLICATE_CLIENT: A client named '" + name + "' already exists");
