@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <map>
-#include <regex>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -83,6 +82,19 @@ std::string utc_date(std::chrono::system_clock::time_point at) {
   std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(day.year()),
                 static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
   return text;
+}
+
+// 8-4-4-4-12 lower-case hexadecimal digits, version 4, RFC 4122 variant.
+bool is_uuid_v4(const std::string& id) {
+  if (id.size() != 36) return false;
+  for (std::size_t i = 0; i < id.size(); ++i) {
+    const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+    if (hyphen != (id[i] == '-')) return false;
+    if (!hyphen && std::string_view("0123456789abcdef").find(id[i]) == std::string_view::npos) {
+      return false;
+    }
+  }
+  return id[14] == '4' && std::string_view("89ab").find(id[19]) != std::string_view::npos;
 }
 
 class Jobs : public ::testing::Test {
@@ -205,7 +217,6 @@ TEST_F(Jobs, RefusesTheListWhenARowIsNotText) {
 }
 
 TEST_F(Jobs, MakesRandomVersion4IdsAndTheUtcCreationDate) {
-  const std::regex uuid_v4("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
   std::set<std::string> seen;
   // Far east and far west of UTC: at any moment one of them has another local date than UTC.
   for (const char* zone : {"XXX-14", "YYY+12"}) {
@@ -215,7 +226,7 @@ TEST_F(Jobs, MakesRandomVersion4IdsAndTheUtcCreationDate) {
     auto id = call("create_project", {{"projectData", json::object()}});
     const std::string after = utc_date(std::chrono::system_clock::now());
     ASSERT_TRUE(id.has_value());
-    EXPECT_TRUE(std::regex_match(id->get<std::string>(), uuid_v4)) << *id;
+    EXPECT_TRUE(is_uuid_v4(*id)) << *id;
     seen.insert(*id);
     std::string created = stored(*id)["created_date"];
     EXPECT_TRUE(created == before || created == after) << zone << ": " << created;
@@ -223,7 +234,7 @@ TEST_F(Jobs, MakesRandomVersion4IdsAndTheUtcCreationDate) {
   tzset();
   for (int i = 0; i < 50; ++i) {
     std::string id = ids::new_uuid_v4();
-    EXPECT_TRUE(std::regex_match(id, uuid_v4)) << id;
+    EXPECT_TRUE(is_uuid_v4(id)) << id;
     seen.insert(id);
   }
   EXPECT_EQ(seen.size(), 52u);
