@@ -94,6 +94,16 @@ const DISPLAY_COLUMNS = [
   },
 ];
 
+// Saves of one key run one after another. A slider saves on every step without waiting, and
+// overlapping saves could otherwise let an older position be the one stored last.
+const saveQueues = new Map();
+function saveInOrder(key, value) {
+  const previous = saveQueues.get(key) ?? Promise.resolve();
+  const save = previous.catch(() => {}).then(() => backendService.saveConfig(key, value));
+  saveQueues.set(key, save);
+  return save;
+}
+
 // The values this screen edits, taken from the store's settings with the screen's own defaults.
 function fromStore(config) {
   const local = {
@@ -161,7 +171,7 @@ export default function SettingsTab() {
   // Resolves true when the setting was stored; a failure is only logged.
   const handleSaveSetting = async (key, value) => {
     try {
-      await backendService.saveConfig(key, value);
+      await saveInOrder(key, value);
       updateConfig(key, value);
       return true;
     } catch (error) {
@@ -174,7 +184,7 @@ export default function SettingsTab() {
   const handleThemeChange = async (theme) => {
     setLocal('theme', theme);
     applyTheme(theme);
-    await backendService.saveConfig('theme', theme);
+    await saveInOrder('theme', theme);
     updateConfig('theme', theme);
   };
 

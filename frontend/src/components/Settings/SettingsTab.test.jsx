@@ -159,6 +159,28 @@ describe('saving', () => {
     expect(slider('Install Buffer: 0 days after production')).toHaveValue('0');
   });
 
+  it('stores the last slider position even when an earlier save answers slower', async () => {
+    // Each save takes effect when it ends, as a statement does; the first one is the slow one.
+    const stored = {};
+    let calls = 0;
+    fakeInvoke({
+      save_config: async ({ key, value }) => {
+        const delay = calls++ === 0 ? 50 : 0;
+        await new Promise((resolve) => setTimeout(resolve, delay));
+        stored[key] = value;
+        return 'Config saved';
+      },
+    });
+    render(<SettingsTab />);
+    move(slider('Logo Height: 80px'), 100);
+    move(slider('Logo Height: 100px'), 120);
+    await vi.waitFor(() => expect(calls).toBe(2));
+    await vi.waitFor(() => expect(stored.logo_height).toBe('120'));
+    await new Promise((resolve) => setTimeout(resolve, 60));
+    expect(stored.logo_height).toBe('120');
+    expect(config().logo_height).toBe(120);
+  });
+
   it('reads a logo file as a data URL and saves it; "Remove" saves no value', async () => {
     const host = fakeSettingsHost();
     render(<SettingsTab />);

@@ -1,0 +1,226 @@
+// The CRM and Settings tabs in the real window: a client added, edited, kept when the native
+// confirmation is declined and deleted when it is confirmed; the username, a date buffer, the
+// theme, a logo and a display choice set through the settings and found applied after a restart.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { makeProfile, sleep, startApp } from './harness.mjs';
+
+const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
+const TAB = '\uE004';
+const ARROW_RIGHT = '\uE014';
+const DAY_MS = 86_400_000;
+// A 1 x 1 PNG.
+const PNG = Buffer.from(
+  'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR4nGNgYPj/HwADAgH/ScwQ8QAAAABJRU5ErkJggg==',
+  'base64',
+);
+
+let profile;
+let app;
+
+async function byXPath(xpath, timeoutMs = 10000) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const found = await app.session('POST', '/elements', { using: 'xpath', value: xpath });
+    if (found.length) return found[0][ELEMENT];
+    if (Date.now() > deadline) throw new Error(`nothing found for ${xpath}`);
+    await sleep(100);
+  }
+}
+
+const buttonNamed = (text, within = '') =>
+  byXPath(`${within}//button[normalize-space(.)=${JSON.stringify(text)}]`);
+const rowOf = (name) => `//tr[.//strong[normalize-space(.)=${JSON.stringify(name)}]]`;
+// Bootstrap makes the page scroll smoothly, and the driver's own scrolling then leaves an element
+// below the fold "not interactable"; so it is brought into view at once first.
+async function reach(id) {
+  await app.execute((element) => element.scrollIntoView({ block: 'center', behavior: 'instant' }), {
+    [ELEMENT]: id,
+  });
+  return id;
+}
+const clickElement = async (id) => app.session('POST', `/element/${await reach(id)}/click`, {});
+const typeInto = async (id, text) => app.session('POST', `/element/${await reach(id)}/value`, { text });
+const clickCss = async (css) => clickElement(await app.find(css));
+
+// Key presses to the focused element, as a keyboard gives them (a range input takes no typed text).
+async function pressKeys(id, keys) {
+  await app.execute((element) => element.focus(), { [ELEMENT]: await reach(id) });
+  const actions = [...keys].flatMap((value) => [{ type: 'keyDown', value }, { type: 'keyUp', value }]);
+  await app.session('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions }] });
+}
+const openTab = async (label) => clickElement(await buttonNamed(label, "//ul[contains(@class,'nav-tabs')]"));
+
+// The frame draws once before its start-up load and again after it; a spinner stands between.
+async function startedUp() {
+  const settled = () => !!document.querySelector('#root .nav') && !document.querySelector('.spinner-border');
+  await app.waitFor(settled, 20000);
+  await sleep(300);
+  await app.waitFor(settled, 20000);
+}
+
+async function restart() {
+  assert.equal(await app.close(), 0);
+  app = await startApp(profile);
+  await startedUp();
+}
+
+// Presses `key` in the program's next native box (a confirmation or a message).
+async function answerNativeBox(key) {
+  const main = await app.mainWindowId();
+  const [box] = await app.waitForNativeWindow({ excluding: [main] });
+  await app.keys(box, key);
+}
+
+async function storedClients() {
+  const answer = await app.invoke('get_clients', {});
+  assert.equal(answer.ok, true, answer.error);
+  return answer.value;
+}
+
+// Saves are not awaited by every control, so the stored value is polled for.
+async function settingStored(key, value) {
+  const deadline = Date.now() + 10000;
+  for (;;) {
+    const answer = await app.invoke('get_config', { key });
+    assert.equal(answer.ok, true, answer.error);
+    if (answer.value === value) return;
+    if (Date.now() > deadline) assert.equal(answer.value, value, `stored ${key}`);
+    await sleep(100);
+  }
+}
+
+before(async () => {
+  profile = await makeProfile();
+  app = await startApp(profile);
+  await startedUp();
+});
+
+after(async () => {
+  await app?.quit();
+  await profile?.cleanup();
+});
+
+test('a client added, edited, kept when the deletion is declined and deleted when confirmed', async () => {
+  await openTab('CRM');
+  await byXPath("//h5[normalize-space(.)='No Clients Yet']");
+
+  await clickElement(await buttonNamed('Add Client'));
+  await typeInto(await app.find('#client-full_name'), 'Acme Kitchens');
+  await typeInto(await app.find('#client-email'), 'ops@acme.test');
+  await typeInto(await app.find('#client-mailing_city'), 'Springfield');
+  await typeInto(await app.find('#client-mailing_state'), 'IL');
+  await clickElement(await buttonNamed('Add'));
+  await byXPath(`${rowOf('Acme Kitchens')}//small[normalize-space(.)='Springfield, IL']`);
+  await app.waitFor(() => !document.querySelector('#client-full_name'));
+
+  let [stored] = await storedClients();
+  assert.deepEqual(
+    [stored.full_name, stored.email, stored.phone, stored.mailing_city, stored.mailing_state],
+    ['Acme Kitchens', 'ops@acme.test', '', 'Springfield', 'IL'],
+  );
+
+  // Edit: the form holds the stored values; the change reaches the process.
+  await clickCss('button[aria-label="Edit client"]');
+  await byXPath("//h5[normalize-space(.)='Edit Client']");
+  assert.equal(await app.execute(() => document.querySelector('#client-mailing_city').value), 'Springfield');
+  await typeInto(await app.find('#client-phone'), '555 0100');
+  await clickElement(await buttonNamed('Update'));
+  await byXPath(`${rowOf('Acme Kitchens')}//div[normalize-space(.)='555 0100']`);
+  [stored] = await storedClients();
+  assert.equal(stored.phone, '555 0100');
+
+  // What the form sent is still there after a restart.
+  await restart();
+  await openTab('CRM');
+  await byXPath(`${rowOf('Acme Kitchens')}//small[normalize-space(.)='Springfield, IL']`);
+
+  // Declined: nothing is deleted.
+  await clickCss('button[aria-label="Delete client"]');
+  await answerNativeBox('Escape');
+  await sleep(500);
+  assert.equal((await storedClients()).length, 1);
+  await byXPath(rowOf('Acme Kitchens'));
+
+  // Confirmed: gone from the list and from the database.
+  await clickCss('button[aria-label="Delete client"]');
+  await answerNativeBox('alt+o');
+  await byXPath("//h5[normalize-space(.)='No Clients Yet']");
+  assert.deepEqual(await storedClients(), []);
+});
+
+test('the username, a date buffer, the theme, a logo and a display choice apply after a restart', async () => {
+  const made = await app.invoke('create_project', {
+    projectData: { job_name: 'Deck Rebuild', status: 'Not Started', priority: 'Normal', notes: 'Bring the ladder' },
+  });
+  assert.equal(made.ok, true, made.error);
+  await app.execute(() => location.reload());
+  await startedUp();
+  await byXPath("//div[contains(@class,'file-item')][contains(.,'Bring the ladder')]");
+
+  await openTab('Settings');
+  const username = await app.find('#settings-username');
+  await typeInto(username, 'Ann Lee');
+  await typeInto(username, TAB);
+
+  // Three steps right on the start-date slider. Each step saves the buffers, and the screen takes
+  // its values back from the store once a save is in, so the next step waits for that.
+  const buffers = (start) =>
+    `{"start_date_buffer":${start},"due_date_buffer":14,"production_buffer":7,"install_buffer":2}`;
+  const startSlider = await app.find('#settings-start_date_buffer');
+  for (const days of [1, 2, 3]) {
+    await pressKeys(startSlider, ARROW_RIGHT);
+    await settingStored('date_buffers', buffers(days));
+  }
+  await byXPath("//label[normalize-space(.)='Start Date Buffer: 3 days from today']");
+
+  await clickCss('#settings-theme-dark');
+  await app.waitFor(() => document.documentElement.getAttribute('data-bs-theme') === 'dark');
+
+  const logoFile = path.join(profile.root, 'logo.png');
+  fs.writeFileSync(logoFile, PNG);
+  await typeInto(await app.find('#settings-company_logo'), logoFile);
+  const logoUrl = `data:image/png;base64,${PNG.toString('base64')}`;
+  await app.waitFor((url) => document.querySelector('.header-logo img')?.src === url, 10000);
+
+  await clickCss('#settings-display-notes');
+  await clickElement(await buttonNamed('Save Display Configuration'));
+  await answerNativeBox('Return');
+
+  for (const [key, value] of [
+    ['username', 'Ann Lee'],
+    ['theme', 'dark'],
+    ['company_logo', logoUrl],
+    ['display_configuration', '{"notes":false}'],
+    ['date_buffers', buffers(3)],
+  ]) {
+    await settingStored(key, value);
+  }
+
+  await restart();
+  assert.equal(await app.execute(() => document.documentElement.getAttribute('data-bs-theme')), 'dark');
+  assert.equal(await app.execute(() => document.querySelector('.header-logo img')?.src), logoUrl);
+  await byXPath("//div[contains(@class,'file-item')][contains(.,'Deck Rebuild')]");
+  assert.equal(await app.execute(() => document.querySelector('.file-item').textContent.includes('Bring the ladder')), false);
+
+  await clickElement(await buttonNamed('Add Job'));
+  await app.waitFor(() => !!document.querySelector('.modal #job-assigned_user'));
+  const form = await app.execute(() =>
+    Object.fromEntries(
+      ['assigned_user', 'start_date', 'due_date', 'production_date', 'install_date'].map((field) => [
+        field,
+        document.querySelector(`#job-${field}`).value,
+      ]),
+    ),
+  );
+  const day = (offset) => new Date(Date.now() + offset * DAY_MS).toISOString().slice(0, 10);
+  assert.deepEqual(form, {
+    assigned_user: 'Ann Lee',
+    start_date: day(3),
+    due_date: day(17),
+    production_date: day(10),
+    install_date: day(12),
+  });
+});
