@@ -247,13 +247,29 @@ TEST(Pool, ReplacesConnectionsPastTheirLifetime) {
 TEST(Pool, DoesNotReuseAConnectionLeftInsideATransaction) {
   TempDir dir;
   PoolOptions options;
-  options.max_connections = 1;
+  options.max_connections = 2;
+  options.busy_timeout = 20s;
   auto pool = open_pool(dir / "t.db", options);
   ASSERT_TRUE(pool->execute("CREATE TABLE t (v TEXT)"));
+  {
+    // Two statements held up at once leave two idle connections behind.
+    OtherConnection other(dir / "t.db");
+    other.exec("BEGIN EXCLUSIVE");
+    std::thread a([&] { (void)pool->fetch_all("SELECT v FROM t"); });
+    std::thread b([&] { (void)pool->fetch_all("SELECT v FROM t"); });
+    ASSERT_TRUE(eventually([&] { return pool->stats().size == 2 && pool->stats().idle == 0; }));
+    other.exec("COMMIT");
+    a.join();
+    b.join();
+  }
+  ASSERT_EQ(pool->stats().idle, 2u);
+
   ASSERT_TRUE(pool->execute("BEGIN"));
   ASSERT_TRUE(pool->execute("INSERT INTO t VALUES ('kept')"));
   OtherConnection other(dir / "t.db");
   EXPECT_EQ(other.single("SELECT count(*) FROM t"), "1") << "the insert committed by itself";
+  EXPECT_EQ(pool->stats().size, 1u) << "the closed connection gave up its place";
+  EXPECT_EQ(pool->stats().idle, 1u);
 }
 
 // Many writes from the page at once (a slider saving on every move, a bulk import) must all

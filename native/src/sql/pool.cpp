@@ -287,8 +287,10 @@ struct Pool::Impl {
       connection.reset();
       std::lock_guard guard(mutex);
       if (!idle.empty()) {
+        // Another idle connection serves instead; the closed one's slot is given up.
         connection = std::move(idle.back());
         idle.pop_back();
+        free_slot_locked();
       }
     }
     if (!connection) {
