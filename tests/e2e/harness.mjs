@@ -274,7 +274,7 @@ export class App {
   waitFor(what, timeoutMs = 10000) {
     const probe =
       typeof what === 'string'
-        ? () => this.findAll(what).then((found) => found[0])
+        ? () => this.findAll(what).then((found) => found[0], () => undefined)
         : () => this.execute(what).catch(() => undefined);
     return until(probe, timeoutMs, String(what), 100);
   }
@@ -355,13 +355,20 @@ export class App {
 
   // Gives the window the keyboard focus (no window manager runs) and presses the keys there.
   async keys(windowId, ...keys) {
-    await this.xdotool('windowfocus', '--sync', windowId);
+    await this.focusNativeWindow(windowId);
     await this.xdotool('key', '--clearmodifiers', ...keys);
   }
 
   async typeInto(windowId, text) {
-    await this.xdotool('windowfocus', '--sync', windowId);
+    await this.focusNativeWindow(windowId);
     await this.xdotool('type', '--delay', '20', text);
+  }
+
+  // A window that has just been mapped may still be settling its own focus; keys sent at once
+  // can reach the wrong widget, as they would not for a person.
+  async focusNativeWindow(windowId) {
+    await this.xdotool('windowfocus', '--sync', windowId);
+    await sleep(250);
   }
 
   stderr() {

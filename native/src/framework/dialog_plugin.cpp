@@ -68,6 +68,7 @@ class DialogPlugin final : public Plugin {
         confirm ? GTK_BUTTONS_OK_CANCEL : GTK_BUTTONS_OK, "%s",
         message->get<std::string>().c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), call.context.package_info.name.c_str());
+    if (confirm) gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
     auto* box = new OpenBox{call.reply, confirm};
     g_signal_connect(dialog, "response", G_CALLBACK(on_response), box);
     g_signal_connect(dialog, "destroy", G_CALLBACK(on_destroy), box);

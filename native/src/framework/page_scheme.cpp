@@ -1,5 +1,7 @@
 #include <string>
 
+#include <libsoup/soup.h>
+
 #include "framework/assets.hpp"
 #include "framework/host.hpp"
 
@@ -12,7 +14,12 @@ void finish(WebKitURISchemeRequest* request, GBytes* body, int status, const cha
   auto response = Ref<WebKitURISchemeResponse>::adopt(
       webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(g_bytes_get_size(body))));
   webkit_uri_scheme_response_set_status(response.get(), status, phrase);
-  webkit_uri_scheme_response_set_content_type(response.get(), std::string(content_type).c_str());
+  const std::string type(content_type);
+  webkit_uri_scheme_response_set_content_type(response.get(), type.c_str());
+  // The type also goes into the headers, where the page's fetch() reads it.
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_replace(headers, "Content-Type", type.c_str());
+  webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes them
   webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 

@@ -1,0 +1,160 @@
+// The desktop host around the page: the window and its settings, what the page scheme serves,
+// the command channel with its refusals and the permission tables, the alert/confirm boxes,
+// the navigation lock, the profile that keeps local storage, and the exit status on close.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { makeProfile, sleep, startApp } from './harness.mjs';
+
+let profile;
+let app;
+
+before(async () => {
+  profile = await makeProfile();
+  app = await startApp(profile);
+  await app.waitFor('#root .nav-tabs', 20000);
+});
+
+after(async () => {
+  await app?.quit();
+  await profile?.cleanup();
+});
+
+test('the window is "Vellora", opens at 1200 x 800 and cannot be made smaller than 800 x 600', async () => {
+  const main = await app.mainWindowId();
+  assert.equal(await app.xdotool('getwindowname', main), 'Vellora');
+  assert.deepEqual(await app.invoke('plugin:window|title'), { ok: true, value: 'Vellora' });
+  const opened = await app.windowRect();
+  assert.deepEqual([opened.width, opened.height], [1200, 800]);
+
+  const shrunk = await app.setWindowRect({ width: 400, height: 300 });
+  assert.deepEqual([shrunk.width, shrunk.height], [800, 600]);
+  const resized = await app.setWindowRect({ width: 1000, height: 700 });
+  assert.deepEqual([resized.width, resized.height], [1000, 700]);
+  await app.setWindowRect({ width: 1200, height: 800 });
+});
+
+test('the page, its script, its style sheet and both icon fonts are served from the program', async () => {
+  const served = await app.execute(async () => {
+    const sheet = [...document.styleSheets].find((s) => s.href && s.href.includes('/assets/'));
+    const fontUrls = [...sheet.cssRules]
+      .filter((rule) => rule instanceof CSSFontFaceRule)
+      .flatMap((rule) => [...rule.style.getPropertyValue('src').matchAll(/url\("?([^")]+)"?\)/g)])
+      .map((match) => new URL(match[1], sheet.href).href);
+    const script = document.querySelector('script[type="module"]').src;
+    const fetched = await Promise.all(
+      [location.href, script, sheet.href, ...fontUrls].map(async (url) => {
+        const response = await fetch(url);
+        return { url, status: response.status, type: response.headers.get('content-type') };
+      }),
+    );
+    await document.fonts.ready;
+    const icons = [...document.fonts].filter((face) => face.family.includes('bootstrap-icons'));
+    return { fetched, iconFaces: icons.map((face) => face.status), origin: location.origin };
+  });
+  const [page, script, sheet, ...fonts] = served.fetched;
+  assert.match(page.url, /\/index\.html$/);
+  assert.deepEqual([page.status, page.type], [200, 'text/html']);
+  assert.deepEqual([script.status, script.type], [200, 'text/javascript']);
+  assert.deepEqual([sheet.status, sheet.type], [200, 'text/css']);
+  assert.deepEqual(
+    fonts.map((font) => [font.url.includes('?'), font.status, font.type]),
+    [
+      [true, 200, 'font/woff2'],
+      [true, 200, 'font/woff'],
+    ],
+  );
+  assert.ok(served.iconFaces.includes('loaded'), `icon font faces: ${served.iconFaces}`);
+
+  const missing = await app.execute(() => fetch('/assets/nothing-here.js').then((r) => r.status));
+  assert.equal(missing, 404);
+});
+
+test('the command channel answers the version, refuses unknown names and reads arguments first', async () => {
+  assert.deepEqual(await app.invoke('plugin:app|version'), { ok: true, value: '1.2.0' });
+  for (const name of ['get_projectz', 'Get_Projects', 'get_projects ', 'plugin_app|version']) {
+    assert.deepEqual(await app.invoke(name), { ok: false, error: `Command ${name} not found` });
+  }
+  assert.deepEqual(await app.invoke('check_folder_exists', {}), {
+    ok: false,
+    error:
+      'invalid args `folderPath` for command `check_folder_exists`: command check_folder_exists missing required key folderPath',
+  });
+  assert.deepEqual(await app.invoke('focus_window'), { ok: true, value: 'Window focused' });
+});
+
+test('framework commands outside the grant are refused; application commands never are', async () => {
+  for (const name of ['plugin:window|set_title', 'plugin:window|set_size', 'plugin:window|close']) {
+    assert.deepEqual(await app.invoke(name, { value: 'x' }), {
+      ok: false,
+      error: `${name} not allowed on window "main"`,
+    });
+  }
+  assert.deepEqual(await app.invoke('plugin:window|title'), { ok: true, value: 'Vellora' });
+  const projects = await app.invoke('get_projects');
+  assert.equal(projects.ok, true, projects.error);
+  // Granted but not something this host does: a clear refusal rather than silence.
+  const menu = await app.invoke('plugin:menu|new');
+  assert.equal(menu.ok, false);
+  assert.match(menu.error, /plugin:menu\|new is not available/);
+});
+
+test('alert returns at once; confirm returns a promise settled by the native box', async () => {
+  const main = await app.mainWindowId();
+  const alerted = await app.execute(() => {
+    const started = Date.now();
+    const result = window.alert('Saved');
+    return { result: result ?? null, returnedAt: Date.now() - started };
+  });
+  assert.equal(alerted.result, null);
+  assert.ok(alerted.returnedAt < 1000);
+  const [messageBox] = await app.waitForNativeWindow({ excluding: [main] });
+  await app.keys(messageBox, 'Return');
+  for (let tries = 0; (await app.nativeWindows()).includes(messageBox); tries += 1) {
+    assert.ok(tries < 50, 'the message box stays open');
+    await sleep(100);
+  }
+
+  for (const [key, expected] of [
+    ['Escape', false],
+    ['Return', true],
+  ]) {
+    const windowsBefore = await app.nativeWindows();
+    const isPromise = await app.execute(() => {
+      window.confirmAnswer = undefined;
+      const pending = window.confirm('Delete this job?');
+      pending.then((answer) => (window.confirmAnswer = answer));
+      return pending instanceof Promise;
+    });
+    assert.equal(isPromise, true);
+    const [box] = await app.waitForNativeWindow({ excluding: windowsBefore });
+    assert.equal(await app.execute(() => window.confirmAnswer === undefined), true);
+    await app.keys(box, key);
+    await app.waitFor(() => window.confirmAnswer !== undefined, 5000);
+    assert.equal(await app.execute(() => window.confirmAnswer), expected, `answered with ${key}`);
+  }
+});
+
+test('the page cannot leave the application or open windows', async () => {
+  const stayed = await app.execute(async () => {
+    const opened = window.open('https://example.com/');
+    location.href = 'https://example.com/';
+    await new Promise((resolve) => setTimeout(resolve, 700));
+    return { opened: opened === null, href: location.href };
+  });
+  assert.deepEqual(stayed, { opened: true, href: 'vellora://localhost/index.html' });
+});
+
+test('local storage survives a restart and closing the window ends the program with 0', async () => {
+  await app.execute(() => localStorage.setItem('e2eProbe', 'kept'));
+  // The web engine writes local storage to disk shortly after the change.
+  await sleep(1500);
+  assert.equal(await app.close(), 0);
+  assert.ok(fs.existsSync(path.join(profile.dataHome, 'com.orlenka.vellora', 'localstorage')));
+
+  app = await startApp(profile);
+  assert.equal(await app.waitFor(() => localStorage.getItem('e2eProbe'), 10000), 'kept');
+  assert.equal(await app.close(), 0);
+  app = null;
+});
