@@ -26,7 +26,7 @@ const ms = (value) => `${value.toFixed(1)} ms`;
 const profile = await makeProfile();
 const app = await startApp(profile);
 try {
-  await app.waitFor('#root .nav', 20000);
+  await app.waitFor(() => !!document.querySelector('#root .nav') && !document.querySelector('.spinner-border'), 20000);
   await app.session('POST', '/timeouts', { script: 600000 });
 
   const made = await app.executeAsync(
@@ -121,5 +121,6 @@ try {
   }
 } finally {
   await app.quit();
-  await profile.cleanup();
+  // The web view's helper processes may still be writing their caches for a moment.
+  await profile.cleanup().catch(() => new Promise((resolve) => setTimeout(resolve, 1000)).then(() => profile.cleanup()));
 }

@@ -89,7 +89,8 @@ before(async () => {
 
 after(async () => {
   await app?.quit();
-  await profile?.cleanup();
+  // The web view's helper processes may still be writing their caches for a moment.
+  await profile?.cleanup().catch(() => sleep(1000).then(() => profile.cleanup()));
 });
 
 test('a job made, edited, found, sorted and deleted through the screens stays as left after a restart', async () => {

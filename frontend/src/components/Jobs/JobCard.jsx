@@ -34,6 +34,10 @@ const DATES = [
 ];
 
 const UNCHECKED_LINK = { type: 'unknown', exists: true };
+// One shared value, so a card without links is not drawn again when its check finds none.
+const NO_LINK_STATUSES = [];
+// Formatting through one formatter: building one per date made long lists slow to draw.
+const DAY_FORMAT = new Intl.DateTimeFormat(undefined, { timeZone: 'UTC' });
 
 // A path ending in a separator (a root) names itself.
 function folderName(path) {
@@ -50,7 +54,7 @@ function openButtonLabel(fileName) {
 // the user is.
 function formatDay(text) {
   const day = new Date(text);
-  return Number.isNaN(day.getTime()) ? text : day.toLocaleDateString(undefined, { timeZone: 'UTC' });
+  return Number.isNaN(day.getTime()) ? text : DAY_FORMAT.format(day);
 }
 
 function urgencyClass(text, status) {
@@ -96,7 +100,7 @@ function JobCard({ project, onEdit, onDelete }) {
   const toggleJobSelection = useStore((state) => state.toggleJobSelection);
 
   const [folderExists, setFolderExists] = useState(true);
-  const [hubLinkStatuses, setHubLinkStatuses] = useState([]);
+  const [hubLinkStatuses, setHubLinkStatuses] = useState(NO_LINK_STATUSES);
   const links = useMemo(() => parseHubLinks(project.vl_hub_links), [project.vl_hub_links]);
   const folder = project.job_folder;
 
@@ -117,7 +121,7 @@ function JobCard({ project, onEdit, onDelete }) {
 
   useEffect(() => {
     if (links.length === 0) {
-      setHubLinkStatuses([]);
+      setHubLinkStatuses(NO_LINK_STATUSES);
       return undefined;
     }
     let current = true;
