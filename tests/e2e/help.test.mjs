@@ -35,8 +35,18 @@ async function byXPath(xpath, timeoutMs = 10000) {
   }
 }
 
+// The window is shorter than the Help page, and WebKitWebDriver does not scroll a button into
+// view before clicking it, so the test scrolls as the user would.
 async function clickButton(text, within = '') {
-  const id = await byXPath(`${within}//button[normalize-space(.)=${JSON.stringify(text)}]`);
+  const xpath = `${within}//button[normalize-space(.)=${JSON.stringify(text)}]`;
+  const id = await byXPath(xpath);
+  await app.execute(
+    (path) =>
+      document
+        .evaluate(path, document, null, XPathResult.FIRST_ORDERED_NODE_TYPE, null)
+        .singleNodeValue.scrollIntoView({ block: 'center' }),
+    xpath,
+  );
   await app.session('POST', `/element/${id}/click`, {});
 }
 
