@@ -6,7 +6,7 @@ const STORAGE_KEY = 'surveyScheduler';
 const DAY_MS = 86_400_000;
 const CHECK_PERIOD_MS = DAY_MS;
 
-export const SURVEY_INTERVAL_DAYS = 30;
+const SURVEY_INTERVAL_DAYS = 30;
 const POSTPONE_DAYS = 7;
 const DISABLE_DAYS = 90;
 

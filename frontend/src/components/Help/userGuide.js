@@ -9,7 +9,7 @@ import {
   SUPPORT_WEBSITE,
 } from './helpSections';
 
-export const GUIDE_FILE_NAME = 'Vellora_UserGuide.html';
+const GUIDE_FILE_NAME = 'Vellora_UserGuide.html';
 
 const GUIDE_STYLES = `
 body { font-family: -apple-system, BlinkMacSystemFont, 'Segoe UI', Roboto, 'Helvetica Neue', Arial, sans-serif; line-height: 1.6; color: #333; max-width: 800px; margin: 0 auto; padding: 20px; }
