@@ -133,6 +133,22 @@ async function until(predicate, timeoutMs, what, intervalMs = 50) {
   }
 }
 
+// The promise's outcome, or the fallback's once `ms` have passed; the timer never outlives it
+// (a pending timer would keep the test process alive).
+function withTimeout(promise, ms, fallback) {
+  let timer;
+  const expired = new Promise((resolve, reject) => {
+    timer = setTimeout(() => {
+      try {
+        resolve(fallback());
+      } catch (error) {
+        reject(error);
+      }
+    }, ms);
+  });
+  return Promise.race([promise, expired]).finally(() => clearTimeout(timer));
+}
+
 class WebDriverError extends Error {
   constructor(error, message) {
     super(`${error}: ${message}`);
@@ -196,13 +212,16 @@ exit "$code"
   // The driver, the program and the engine's helpers share a process group that goes down
   // with this test process: when our end of the pipe closes (quit(), or this process dying),
   // the watchdog shell ends the whole group.
+  // Its output goes to a file: a pipe would keep this process waiting for whichever helper of
+  // the web engine inherited it last.
+  const driverLogFile = path.join(launch, 'driver.log');
+  const driverLog = fs.openSync(driverLogFile, 'a');
   const driver = spawn('sh', ['-c', `WebKitWebDriver --port=${port} & read _; kill -TERM 0`], {
     env,
     detached: true,
-    stdio: ['pipe', 'ignore', 'pipe'],
+    stdio: ['pipe', driverLog, driverLog],
   });
-  let driverLog = '';
-  driver.stderr.on('data', (chunk) => (driverLog += chunk));
+  fs.closeSync(driverLog);
   const base = `http://127.0.0.1:${port}`;
   const app = new App({ base, driver, env, launch, profile });
   try {
@@ -211,16 +230,19 @@ exit "$code"
       10000,
       'WebKitWebDriver to listen',
     );
-    const session = await Promise.race([
+    const session = await withTimeout(
       request(base, 'POST', '/session', {
         capabilities: {
           alwaysMatch: { 'webkitgtk:browserOptions': { binary: launcher, args: ['--automation'] } },
         },
       }),
-      sleep(timeoutMs).then(() => {
-        throw new Error(`no session after ${timeoutMs} ms; program stderr: ${app.stderr()}; driver: ${driverLog}`);
-      }),
-    ]);
+      timeoutMs,
+      () => {
+        throw new Error(
+          `no session after ${timeoutMs} ms; program stderr: ${app.stderr()}; driver: ${fs.readFileSync(driverLogFile, 'utf8')}`,
+        );
+      },
+    );
     app.sessionId = session.sessionId;
     app.pid = Number(fs.readFileSync(path.join(launch, 'pid'), 'utf8'));
     await app.waitFor(() => document.readyState === 'complete', timeoutMs);
@@ -400,7 +422,7 @@ export class App {
   // Ends the session, the program (if still running) and the driver.
   async quit() {
     if (this.sessionId) {
-      await Promise.race([request(this.base, 'DELETE', `/session/${this.sessionId}`).catch(() => {}), sleep(5000)]);
+      await withTimeout(request(this.base, 'DELETE', `/session/${this.sessionId}`).catch(() => {}), 5000, () => {});
       this.sessionId = null;
     }
     if (this.pid && alive(this.pid)) {
@@ -409,7 +431,8 @@ export class App {
     }
     if (this.driver.exitCode === null && this.driver.signalCode === null) {
       this.driver.stdin.end();
-      await Promise.race([once(this.driver, 'exit'), sleep(5000)]);
+      await withTimeout(once(this.driver, 'exit'), 5000, () => {});
     }
+    this.driver.stdin.destroy();
   }
 }
