@@ -45,6 +45,15 @@ const clickElement = async (id) => app.session('POST', `/element/${await reach(i
 const typeInto = async (id, text) => app.session('POST', `/element/${await reach(id)}/value`, { text });
 const clickCss = async (css) => clickElement(await app.find(css));
 
+// Like app.waitFor with a page function, for a function that takes arguments.
+async function waitInPage(fn, ...args) {
+  const deadline = Date.now() + 10000;
+  while (!(await app.execute(fn, ...args))) {
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${fn}`);
+    await sleep(100);
+  }
+}
+
 // Key presses to the focused element, as a keyboard gives them (a range input takes no typed text).
 async function pressKeys(id, keys) {
   await app.execute((element) => element.focus(), { [ELEMENT]: await reach(id) });
@@ -73,6 +82,9 @@ async function answerNativeBox(key) {
   const [box] = await app.waitForNativeWindow({ excluding: [main] });
   await app.keys(box, key);
 }
+
+const notesOnCard = () =>
+  app.execute(() => document.querySelector('.file-item').textContent.includes('Bring the ladder'));
 
 async function storedClients() {
   const answer = await app.invoke('get_clients', {});
@@ -158,7 +170,8 @@ test('the username, a date buffer, the theme, a logo and a display choice apply 
   assert.equal(made.ok, true, made.error);
   await app.execute(() => location.reload());
   await startedUp();
-  await byXPath("//div[contains(@class,'file-item')][contains(.,'Bring the ladder')]");
+  await byXPath("//div[contains(@class,'file-item')][contains(.,'Deck Rebuild')]");
+  assert.equal(await notesOnCard(), true);
 
   await openTab('Settings');
   const username = await app.find('#settings-username');
@@ -183,7 +196,7 @@ test('the username, a date buffer, the theme, a logo and a display choice apply 
   fs.writeFileSync(logoFile, PNG);
   await typeInto(await app.find('#settings-company_logo'), logoFile);
   const logoUrl = `data:image/png;base64,${PNG.toString('base64')}`;
-  await app.waitFor((url) => document.querySelector('.header-logo img')?.src === url, 10000);
+  await waitInPage((url) => document.querySelector('.header-logo img')?.src === url, logoUrl);
 
   await clickCss('#settings-display-notes');
   await clickElement(await buttonNamed('Save Display Configuration'));
@@ -198,12 +211,15 @@ test('the username, a date buffer, the theme, a logo and a display choice apply 
   ]) {
     await settingStored(key, value);
   }
+  await openTab('Jobs');
+  await byXPath("//div[contains(@class,'file-item')][contains(.,'Deck Rebuild')]");
+  assert.equal(await notesOnCard(), false);
 
   await restart();
   assert.equal(await app.execute(() => document.documentElement.getAttribute('data-bs-theme')), 'dark');
   assert.equal(await app.execute(() => document.querySelector('.header-logo img')?.src), logoUrl);
   await byXPath("//div[contains(@class,'file-item')][contains(.,'Deck Rebuild')]");
-  assert.equal(await app.execute(() => document.querySelector('.file-item').textContent.includes('Bring the ladder')), false);
+  assert.equal(await notesOnCard(), false);
 
   await clickElement(await buttonNamed('Add Job'));
   await app.waitFor(() => !!document.querySelector('.modal #job-assigned_user'));
