@@ -2,7 +2,7 @@ import { useState } from 'react';
 import { useStore } from '../../store/useStore';
 import { backendService } from '../../services/backendService';
 
-export const CLIENT_FIELDS = [
+const CLIENT_FIELDS = [
   'full_name',
   'email',
   'phone',
