@@ -1,6 +1,7 @@
 // The built-in application context: identity, window main, icon and the resolved permission
 // tables, as the framework receives them.
 
+#include <cstring>
 #include <filesystem>
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
