@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <regex>
 
 #include <gtest/gtest.h>
 
@@ -74,9 +73,7 @@ TEST_F(Clients, CreateStoresTheTrimmedNameWithANewIdAndTodaysDate) {
   auto id = create({{"full_name", "\u00A0 Acme\u3000"}});
   ASSERT_TRUE(id) << id.error();
   const std::string text = *id;
-  EXPECT_TRUE(std::regex_match(
-      text, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
-      << text;
+  EXPECT_TRUE(testing::is_uuid_v4(text)) << text;
   // Everything the record did not carry is NULL.
   EXPECT_EQ(stored(text), Value({{"id", text},
                                  {"full_name", "Acme"},

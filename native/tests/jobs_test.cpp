@@ -84,19 +84,6 @@ std::string utc_date(std::chrono::system_clock::time_point at) {
   return text;
 }
 
-// 8-4-4-4-12 lower-case hexadecimal digits, version 4, RFC 4122 variant.
-bool is_uuid_v4(const std::string& id) {
-  if (id.size() != 36) return false;
-  for (std::size_t i = 0; i < id.size(); ++i) {
-    const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
-    if (hyphen != (id[i] == '-')) return false;
-    if (!hyphen && std::string_view("0123456789abcdef").find(id[i]) == std::string_view::npos) {
-      return false;
-    }
-  }
-  return id[14] == '4' && std::string_view("89ab").find(id[19]) != std::string_view::npos;
-}
-
 class Jobs : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(testing::test_database().execute("DELETE FROM projects")); }
@@ -226,7 +213,7 @@ TEST_F(Jobs, MakesRandomVersion4IdsAndTheUtcCreationDate) {
     auto id = call("create_project", {{"projectData", json::object()}});
     const std::string after = utc_date(std::chrono::system_clock::now());
     ASSERT_TRUE(id.has_value());
-    EXPECT_TRUE(is_uuid_v4(*id)) << *id;
+    EXPECT_TRUE(testing::is_uuid_v4(id->get<std::string>())) << *id;
     seen.insert(*id);
     std::string created = stored(*id)["created_date"];
     EXPECT_TRUE(created == before || created == after) << zone << ": " << created;
@@ -234,7 +221,7 @@ TEST_F(Jobs, MakesRandomVersion4IdsAndTheUtcCreationDate) {
   tzset();
   for (int i = 0; i < 50; ++i) {
     std::string id = ids::new_uuid_v4();
-    EXPECT_TRUE(is_uuid_v4(id)) << id;
+    EXPECT_TRUE(testing::is_uuid_v4(id)) << id;
     seen.insert(id);
   }
   EXPECT_EQ(seen.size(), 52u);

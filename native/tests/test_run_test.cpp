@@ -1,4 +1,3 @@
-#include <regex>
 
 #include <gtest/gtest.h>
 
@@ -151,8 +150,15 @@ TEST_F(RunTests, StartsTheRunnerHereAndScansItsOutputThenItsErrors) {
   EXPECT_EQ(summary["tests"][0]["name"], "A.one");
   EXPECT_EQ(summary["tests"][1]["name"], "B.t\uFFFDo");  // invalid UTF-8 replaced
   EXPECT_EQ(summary["tests"][1]["status"], "failed");
-  EXPECT_TRUE(std::regex_match(summary["duration"].get<std::string>(), std::regex(R"(\d+\.\d\ds)")))
-      << summary["duration"];
+  // Whole seconds, a point, exactly two decimals, then "s" (for example 0.42s).
+  const std::string duration = summary["duration"];
+  const auto point = duration.find('.');
+  ASSERT_NE(point, std::string::npos) << duration;
+  EXPECT_GT(point, 0u) << duration;
+  EXPECT_EQ(duration.size(), point + 4) << duration;
+  EXPECT_EQ(duration.back(), 's') << duration;
+  const std::string digits = duration.substr(0, point) + duration.substr(point + 1, 2);
+  EXPECT_EQ(digits.find_first_not_of("0123456789"), std::string::npos) << duration;
 }
 
 TEST_F(RunTests, ReportsARunnerThatCannotBeStarted) {

@@ -120,8 +120,8 @@ test('a job made, edited, found, sorted and deleted through the screens stays as
   await chooseOption('#job-client_id', client.value);
   await typeInto(await app.find('#job-job_ticket'), '1042');
   await clickElement(await buttonNamed('Add Link'));
-  await app.type('input[placeholder="Label"]', 'Spec');
-  await app.type('input[placeholder^="URL or Path"]', 'https://example.com/spec');
+  await app.type('input[placeholder="Label"]', 'Drawings');
+  await app.type('input[placeholder^="URL or Path"]', 'https://example.com/drawings');
   await clickElement(await buttonNamed('Create Job'));
   await app.waitFor(() => !document.querySelector('.modal') && !!document.querySelector('.file-item'));
 
@@ -130,14 +130,14 @@ test('a job made, edited, found, sorted and deleted through the screens stays as
   await byXPath(`${card}//*[normalize-space(.)='Ann Smith']`);
   await byXPath(`${card}//span[normalize-space(.)='Smith Kitchen']`);
   await buttonNamed('Open CVJ', card);
-  await buttonNamed('Spec', card);
+  await buttonNamed('Drawings', card);
 
   let [stored] = await storedJobs();
   assert.equal(stored.job_name, 'Kitchen Remodel V2');
   assert.equal(stored.client_name, 'Ann Smith');
   assert.equal(stored.job_folder, jobFolder);
   assert.equal(stored.cvj_filename, 'kitchen_remodel-v2.cvj');
-  assert.equal(stored.vl_hub_links, '[{"label":"Spec","url":"https://example.com/spec"}]');
+  assert.equal(stored.vl_hub_links, '[{"label":"Drawings","url":"https://example.com/drawings"}]');
 
   // Edit.
   await clickElement(await buttonNamed('Edit', card));

@@ -46,6 +46,18 @@ ScopedEnv::~ScopedEnv() {
   }
 }
 
+bool is_uuid_v4(std::string_view id) {
+  if (id.size() != 36) return false;
+  for (std::size_t i = 0; i < id.size(); ++i) {
+    const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+    if (hyphen != (id[i] == '-')) return false;
+    if (!hyphen && std::string_view("0123456789abcdef").find(id[i]) == std::string_view::npos) {
+      return false;
+    }
+  }
+  return id[14] == '4' && std::string_view("89ab").find(id[19]) != std::string_view::npos;
+}
+
 void write_file(const std::filesystem::path& path, const std::string& content) {
   std::filesystem::create_directories(path.parent_path());
   std::ofstream out(path, std::ios::binary);
