@@ -20,15 +20,7 @@ const PNG = Buffer.from(
 let profile;
 let app;
 
-async function byXPath(xpath, timeoutMs = 10000) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const found = await app.session('POST', '/elements', { using: 'xpath', value: xpath });
-    if (found.length) return found[0][ELEMENT];
-    if (Date.now() > deadline) throw new Error(`nothing found for ${xpath}`);
-    await sleep(100);
-  }
-}
+const byXPath = (xpath, timeoutMs) => app.findXPath(xpath, timeoutMs);
 
 const buttonNamed = (text, within = '') =>
   byXPath(`${within}//button[normalize-space(.)=${JSON.stringify(text)}]`);

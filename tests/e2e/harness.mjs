@@ -98,7 +98,8 @@ export async function makeProfile() {
       return fs.readFileSync(log, 'utf8').split('\n').filter(Boolean).map((line) => JSON.parse(line));
     },
     async cleanup() {
-      await fs.promises.rm(root, { recursive: true, force: true });
+      // The engine may still be writing its cache for a moment after the program ended.
+      await fs.promises.rm(root, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
     },
   };
   return profile;
@@ -304,6 +305,17 @@ export class App {
   async findAll(css) {
     const found = await this.session('POST', '/elements', { using: 'css selector', value: css });
     return found.map((element) => element[ELEMENT]);
+  }
+
+  // The first element an XPath finds, waiting up to the time-out: lets a test name a button by
+  // its text as the user sees it.
+  findXPath(xpath, timeoutMs = 10000) {
+    const probe = () =>
+      this.session('POST', '/elements', { using: 'xpath', value: xpath }).then(
+        (found) => found[0]?.[ELEMENT],
+        () => undefined,
+      );
+    return until(probe, timeoutMs, xpath, 100);
   }
 
   async find(css) {

@@ -7,7 +7,6 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { makeProfile, sleep, startApp } from './harness.mjs';
 
-const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
 
 const SECTIONS = [
   ['getting-started', 'Getting Started', 'Getting Started'],
@@ -25,15 +24,7 @@ const SECTIONS = [
 let profile;
 let app;
 
-async function byXPath(xpath, timeoutMs = 10000) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const found = await app.session('POST', '/elements', { using: 'xpath', value: xpath });
-    if (found.length) return found[0][ELEMENT];
-    if (Date.now() > deadline) throw new Error(`nothing found for ${xpath}`);
-    await sleep(100);
-  }
-}
+const byXPath = (xpath, timeoutMs) => app.findXPath(xpath, timeoutMs);
 
 // The window is shorter than the Help page, and WebKitWebDriver does not scroll a button into
 // view before clicking it, so the test scrolls as the user would.

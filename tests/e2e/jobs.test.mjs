@@ -7,23 +7,13 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { makeProfile, sleep, startApp } from './harness.mjs';
 
-const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
 const BACKSPACE = '\uE003';
 
 let profile;
 let app;
 let jobFolder;
 
-// Finds by XPath, so buttons can be named by their text as the user sees them.
-async function byXPath(xpath, timeoutMs = 10000) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const found = await app.session('POST', '/elements', { using: 'xpath', value: xpath });
-    if (found.length) return found[0][ELEMENT];
-    if (Date.now() > deadline) throw new Error(`nothing found for ${xpath}`);
-    await sleep(100);
-  }
-}
+const byXPath = (xpath, timeoutMs) => app.findXPath(xpath, timeoutMs);
 
 const buttonNamed = (text, within = '') =>
   byXPath(`${within}//button[normalize-space(.)=${JSON.stringify(text)}]`);
@@ -90,7 +80,7 @@ before(async () => {
 after(async () => {
   await app?.quit();
   // The web view's helper processes may still be writing their caches for a moment.
-  await profile?.cleanup().catch(() => sleep(1000).then(() => profile.cleanup()));
+  await profile?.cleanup();
 });
 
 test('a job made, edited, found, sorted and deleted through the screens stays as left after a restart', async () => {
