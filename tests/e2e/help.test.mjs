@@ -27,7 +27,8 @@ let app;
 const byXPath = (xpath, timeoutMs) => app.findXPath(xpath, timeoutMs);
 
 // The window is shorter than the Help page, and WebKitWebDriver does not scroll a button into
-// view before clicking it, so the test scrolls as the user would.
+// view before clicking it, so the test scrolls as the user would (at once: a smooth scroll
+// still under way would move the button away from the click).
 async function clickButton(text, within = '') {
   const xpath = `${within}//button[normalize-space(.)=${JSON.stringify(text)}]`;
   const id = await byXPath(xpath);
@@ -35,7 +36,7 @@ async function clickButton(text, within = '') {
     (path) =>
       document
         .evaluate(path, document, null, XPathResult.FIRST_ORDERED_NODE_TYPE, null)
-        .singleNodeValue.scrollIntoView({ block: 'center' }),
+        .singleNodeValue.scrollIntoView({ block: 'center', behavior: 'instant' }),
     xpath,
   );
   await app.session('POST', `/element/${id}/click`, {});
