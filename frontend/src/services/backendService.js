@@ -1,3 +1,4 @@
+import { DEFAULT_DATE_BUFFERS } from '../utils/dateCalculations';
 import { invoke } from './invoke';
 
 // Settings stored as JSON text and read back as objects.
@@ -20,7 +21,7 @@ const CONFIG_DEFAULTS = [
   ['company_website', ''],
   ['username', ''],
   ['display_configuration', {}],
-  ['date_buffers', { start_date_buffer: 0, due_date_buffer: 14, production_buffer: 7, install_buffer: 2 }],
+  ['date_buffers', DEFAULT_DATE_BUFFERS],
 ];
 
 function encodeSetting(value) {

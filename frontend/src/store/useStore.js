@@ -1,5 +1,6 @@
 import { create } from 'zustand';
 import { devtools } from 'zustand/middleware';
+import { DEFAULT_DATE_BUFFERS } from '../utils/dateCalculations';
 
 // The jobs and clients are plain objects keyed by the record's id (UUID text). Such keys are
 // never integer-like, so the objects keep insertion order: a replaced or merged record keeps
@@ -21,12 +22,7 @@ export const initialConfig = {
   company_website: '',
   username: '',
   display_configuration: {},
-  date_buffers: {
-    start_date_buffer: 0,
-    due_date_buffer: 14,
-    production_buffer: 7,
-    install_buffer: 2,
-  },
+  date_buffers: DEFAULT_DATE_BUFFERS,
 };
 
 // Builds a jobs or clients map from a list as received: a later record with an id already seen

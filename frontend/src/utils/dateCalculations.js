@@ -6,7 +6,8 @@ const DAY_MS = 86_400_000;
 const DATE_FIELDS = ['start_date', 'due_date', 'production_date', 'install_date'];
 const DATE_SHAPE = /^\d{4}-\d{2}-\d{2}$/;
 
-const DEFAULT_BUFFERS = {
+// What a fresh profile proposes; also what a missing or unreadable buffer falls back to.
+export const DEFAULT_DATE_BUFFERS = {
   start_date_buffer: 0,
   due_date_buffer: 14,
   production_buffer: 7,
@@ -20,7 +21,7 @@ function utcDate(ms) {
 // The whole number of days at the front of the value; 0 counts as a number like any other.
 function bufferDays(buffers, key) {
   const days = parseInt(buffers[key], 10);
-  return Number.isNaN(days) ? DEFAULT_BUFFERS[key] : days;
+  return Number.isNaN(days) ? DEFAULT_DATE_BUFFERS[key] : days;
 }
 
 export function calculateDatesFromBuffers(settings, baseInstant = Date.now()) {

@@ -1,19 +1,13 @@
 import { useEffect, useState } from 'react';
 import { useStore } from '../../store/useStore';
 import { backendService } from '../../services/backendService';
+import { DEFAULT_DATE_BUFFERS } from '../../utils/dateCalculations';
 import { applyTheme } from '../../utils/theme';
 import ThemeRadios from './ThemeRadios';
 import useDeleteConfirmPreference from './useDeleteConfirmPreference';
 
 const APP_VERSION = 'Vellora v1.2.0';
 const PLATFORM = 'Linux Desktop (WebKitGTK)';
-
-const DEFAULT_DATE_BUFFERS = {
-  start_date_buffer: 0,
-  due_date_buffer: 14,
-  production_buffer: 7,
-  install_buffer: 2,
-};
 
 const COMPANY_FIELDS = [
   { key: 'username', label: 'Username', type: 'text', placeholder: 'Your Name' },
