@@ -2,6 +2,7 @@ import { useCallback, useState } from 'react';
 import { useShallow } from 'zustand/react/shallow';
 import { useStore } from '../../store/useStore';
 import { backendService } from '../../services/backendService';
+import { deletesNeedConfirm } from '../Settings/useDeleteConfirmPreference';
 import JobCard from './JobCard';
 import JobFormModal from './JobFormModal';
 
@@ -27,14 +28,14 @@ export default function JobList() {
   );
   const [editingJobId, setEditingJobId] = useState(null);
   // Read once per list: the loading view after a deletion creates the list again.
-  const [skipDeleteConfirm] = useState(() => localStorage.getItem('skipDeleteConfirm') === 'true');
+  const [confirmDeletes] = useState(deletesNeedConfirm);
 
   const jobs = getFilteredProjects();
 
   const handleDelete = useCallback(
     async (id) => {
       if (
-        !skipDeleteConfirm &&
+        confirmDeletes &&
         !(await window.confirm('Are you sure you want to delete this job? This action cannot be undone.'))
       ) {
         return;
@@ -49,14 +50,14 @@ export default function JobList() {
         setLoading(false);
       }
     },
-    [skipDeleteConfirm, setLoading, deleteProject],
+    [confirmDeletes, setLoading, deleteProject],
   );
 
   const handleBulkDelete = async () => {
     const ids = [...selectedJobs];
     if (ids.length === 0) return;
     const question = `Are you sure you want to delete ${plural(ids.length, 'selected job')}? This action cannot be undone.`;
-    if (!skipDeleteConfirm && !(await window.confirm(question))) return;
+    if (confirmDeletes && !(await window.confirm(question))) return;
     setLoading(true);
     try {
       await backendService.bulkDeleteProjects(ids);

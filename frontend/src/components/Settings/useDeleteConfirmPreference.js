@@ -4,10 +4,14 @@ import { useState } from 'react';
 // text "true" means it does not ask.
 const KEY = 'skipDeleteConfirm';
 
+export function deletesNeedConfirm() {
+  return localStorage.getItem(KEY) !== 'true';
+}
+
 // Returns whether deletions are confirmed and a toggle that flips the stored preference and
 // answers whether confirmations were on before the flip.
 export default function useDeleteConfirmPreference() {
-  const [confirmDeletes, setConfirmDeletes] = useState(() => localStorage.getItem(KEY) !== 'true');
+  const [confirmDeletes, setConfirmDeletes] = useState(deletesNeedConfirm);
   const toggle = () => {
     localStorage.setItem(KEY, confirmDeletes ? 'true' : 'false');
     setConfirmDeletes(!confirmDeletes);
