@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import App from './App';
 import { initialConfig, useStore } from './store/useStore';
 import { fakeInvoke } from './test/utils';
@@ -38,10 +38,6 @@ function workingHost(overrides = {}) {
     ...overrides,
   });
 }
-
-afterEach(() => {
-  vi.unstubAllGlobals();
-});
 
 describe('start-up', () => {
   it('shows the loading screen until the data is in, keying records by id', async () => {

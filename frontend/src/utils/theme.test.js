@@ -1,9 +1,5 @@
-import { afterEach, expect, it, vi } from 'vitest';
+import { expect, it, vi } from 'vitest';
 import { applyTheme } from './theme';
-
-afterEach(() => {
-  vi.unstubAllGlobals();
-});
 
 function prefersDark(matches) {
   vi.stubGlobal('matchMedia', (query) => ({ matches: query === '(prefers-color-scheme: dark)' && matches }));

@@ -41,7 +41,6 @@ beforeEach(() => {
   vi.spyOn(window, 'alert').mockImplementation(() => {});
 });
 afterEach(() => {
-  vi.unstubAllGlobals();
   document.documentElement.removeAttribute('data-bs-theme');
 });
 
@@ -156,7 +155,8 @@ describe('saving', () => {
         install_buffer: 0,
       }),
     );
-    expect(slider('Install Buffer: 0 days after production')).toHaveValue('0');
+    // The slider follows the stored value one render later, after the screen's effect has run.
+    expect(await screen.findByLabelText('Install Buffer: 0 days after production')).toHaveValue('0');
   });
 
   it('stores the last slider position even when an earlier save answers slower', async () => {
