@@ -12,6 +12,12 @@ import { lastPathPart, parseHubLinks } from './links';
 
 const STATUSES = ['Not Started', 'In Progress', 'Completed', 'On Hold', 'Cancelled'];
 const PRIORITIES = ['Low', 'Normal', 'High', 'Urgent'];
+const DATE_INPUTS = [
+  ['start_date', 'Start Date'],
+  ['due_date', 'Due Date'],
+  ['production_date', 'Production Date'],
+  ['install_date', 'Install Date'],
+];
 const LAST_FOLDER_KEY = 'lastUsedJobFolder';
 
 const EMPTY_JOB = {
@@ -351,30 +357,14 @@ function JobForm({ onClose, mode, job }) {
                     ))}
                   </select>
                 </div>
-                <div className="col-md-6 mb-3">
-                  <label className="form-label" htmlFor="job-start_date">
-                    Start Date
-                  </label>
-                  <input type="date" className="form-control" {...field('start_date')} />
-                </div>
-                <div className="col-md-6 mb-3">
-                  <label className="form-label" htmlFor="job-due_date">
-                    Due Date
-                  </label>
-                  <input type="date" className="form-control" {...field('due_date')} />
-                </div>
-                <div className="col-md-6 mb-3">
-                  <label className="form-label" htmlFor="job-production_date">
-                    Production Date
-                  </label>
-                  <input type="date" className="form-control" {...field('production_date')} />
-                </div>
-                <div className="col-md-6 mb-3">
-                  <label className="form-label" htmlFor="job-install_date">
-                    Install Date
-                  </label>
-                  <input type="date" className="form-control" {...field('install_date')} />
-                </div>
+                {DATE_INPUTS.map(([name, label]) => (
+                  <div className="col-md-6 mb-3" key={name}>
+                    <label className="form-label" htmlFor={`job-${name}`}>
+                      {label}
+                    </label>
+                    <input type="date" className="form-control" {...field(name)} />
+                  </div>
+                ))}
               </div>
 
               <div className="mb-3">
