@@ -10,7 +10,6 @@ import { makeProfile, startApp } from '../tests/e2e/harness.mjs';
 
 const JOBS = Number(process.env.JOBS ?? 2000);
 const CYCLES = Number(process.env.CYCLES ?? 11);
-const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
 const BACKSPACE = '\uE003';
 // Each key narrows or widens the list, so every press changes what is shown.
 const KEYS = ['1', '9', '9', BACKSPACE, BACKSPACE, BACKSPACE];
@@ -26,7 +25,7 @@ const ms = (value) => `${value.toFixed(1)} ms`;
 const profile = await makeProfile();
 const app = await startApp(profile);
 try {
-  await app.waitFor(() => !!document.querySelector('#root .nav') && !document.querySelector('.spinner-border'), 20000);
+  await app.startedUp();
   await app.session('POST', '/timeouts', { script: 600000 });
 
   const made = await app.executeAsync(
@@ -87,14 +86,11 @@ try {
     }).observe(document.querySelector('.tab-content'), { childList: true, subtree: true, characterData: true });
   });
 
-  const { [ELEMENT]: search } = await app.session('POST', '/element', {
-    using: 'css selector',
-    value: 'input[placeholder="Search jobs..."]',
-  });
+  const search = await app.find('input[placeholder="Search jobs..."]');
   const samples = [];
   for (let cycle = 0; cycle < CYCLES; cycle += 1) {
     for (let k = 0; k < KEYS.length; k += 1) {
-      await app.session('POST', `/element/${search}/value`, { text: KEYS[k] });
+      await app.sendKeys(search, KEYS[k]);
       const sample = await app.executeAsync((count, done) => {
         const poll = () => {
           const { samples: taken } = window.__searchBench;
@@ -121,6 +117,5 @@ try {
   }
 } finally {
   await app.quit();
-  // The web view's helper processes may still be writing their caches for a moment.
-  await profile.cleanup().catch(() => new Promise((resolve) => setTimeout(resolve, 1000)).then(() => profile.cleanup()));
+  await profile.cleanup();
 }

@@ -20,59 +20,19 @@ const PNG = Buffer.from(
 let profile;
 let app;
 
-const byXPath = (xpath, timeoutMs) => app.findXPath(xpath, timeoutMs);
-
-const buttonNamed = (text, within = '') =>
-  byXPath(`${within}//button[normalize-space(.)=${JSON.stringify(text)}]`);
 const rowOf = (name) => `//tr[.//strong[normalize-space(.)=${JSON.stringify(name)}]]`;
-// Bootstrap makes the page scroll smoothly, and the driver's own scrolling then leaves an element
-// below the fold "not interactable"; so it is brought into view at once first.
-async function reach(id) {
-  await app.execute((element) => element.scrollIntoView({ block: 'center', behavior: 'instant' }), {
-    [ELEMENT]: id,
-  });
-  return id;
-}
-const clickElement = async (id) => app.session('POST', `/element/${await reach(id)}/click`, {});
-const typeInto = async (id, text) => app.session('POST', `/element/${await reach(id)}/value`, { text });
-const clickCss = async (css) => clickElement(await app.find(css));
-
-// Like app.waitFor with a page function, for a function that takes arguments.
-async function waitInPage(fn, ...args) {
-  const deadline = Date.now() + 10000;
-  while (!(await app.execute(fn, ...args))) {
-    if (Date.now() > deadline) throw new Error(`timed out waiting for ${fn}`);
-    await sleep(100);
-  }
-}
 
 // Key presses to the focused element, as a keyboard gives them (a range input takes no typed text).
 async function pressKeys(id, keys) {
-  await app.execute((element) => element.focus(), { [ELEMENT]: await reach(id) });
+  await app.execute((element) => element.focus(), { [ELEMENT]: await app.reach(id) });
   const actions = [...keys].flatMap((value) => [{ type: 'keyDown', value }, { type: 'keyUp', value }]);
   await app.session('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions }] });
-}
-const openTab = async (label) => clickElement(await buttonNamed(label, "//ul[contains(@class,'nav-tabs')]"));
-
-// The frame draws once before its start-up load and again after it; a spinner stands between.
-async function startedUp() {
-  const settled = () => !!document.querySelector('#root .nav') && !document.querySelector('.spinner-border');
-  await app.waitFor(settled, 20000);
-  await sleep(300);
-  await app.waitFor(settled, 20000);
 }
 
 async function restart() {
   assert.equal(await app.close(), 0);
   app = await startApp(profile);
-  await startedUp();
-}
-
-// Presses `key` in the program's next native box (a confirmation or a message).
-async function answerNativeBox(key) {
-  const main = await app.mainWindowId();
-  const [box] = await app.waitForNativeWindow({ excluding: [main] });
-  await app.keys(box, key);
+  await app.startedUp();
 }
 
 const notesOnCard = () =>
@@ -99,7 +59,7 @@ async function settingStored(key, value) {
 before(async () => {
   profile = await makeProfile();
   app = await startApp(profile);
-  await startedUp();
+  await app.startedUp();
 });
 
 after(async () => {
@@ -108,16 +68,16 @@ after(async () => {
 });
 
 test('a client added, edited, kept when the deletion is declined and deleted when confirmed', async () => {
-  await openTab('CRM');
-  await byXPath("//h5[normalize-space(.)='No Clients Yet']");
+  await app.openTab('CRM');
+  await app.findText('No Clients Yet', 'h5');
 
-  await clickElement(await buttonNamed('Add Client'));
-  await typeInto(await app.find('#client-full_name'), 'Acme Kitchens');
-  await typeInto(await app.find('#client-email'), 'ops@acme.test');
-  await typeInto(await app.find('#client-mailing_city'), 'Springfield');
-  await typeInto(await app.find('#client-mailing_state'), 'IL');
-  await clickElement(await buttonNamed('Add'));
-  await byXPath(`${rowOf('Acme Kitchens')}//small[normalize-space(.)='Springfield, IL']`);
+  await app.clickButton('Add Client');
+  await app.type('#client-full_name', 'Acme Kitchens');
+  await app.type('#client-email', 'ops@acme.test');
+  await app.type('#client-mailing_city', 'Springfield');
+  await app.type('#client-mailing_state', 'IL');
+  await app.clickButton('Add');
+  await app.findXPath(`${rowOf('Acme Kitchens')}//small[normalize-space(.)='Springfield, IL']`);
   await app.waitFor(() => !document.querySelector('#client-full_name'));
 
   let [stored] = await storedClients();
@@ -127,31 +87,31 @@ test('a client added, edited, kept when the deletion is declined and deleted whe
   );
 
   // Edit: the form holds the stored values; the change reaches the process.
-  await clickCss('button[aria-label="Edit client"]');
-  await byXPath("//h5[normalize-space(.)='Edit Client']");
+  await app.click('button[aria-label="Edit client"]');
+  await app.findText('Edit Client', 'h5');
   assert.equal(await app.execute(() => document.querySelector('#client-mailing_city').value), 'Springfield');
-  await typeInto(await app.find('#client-phone'), '555 0100');
-  await clickElement(await buttonNamed('Update'));
-  await byXPath(`${rowOf('Acme Kitchens')}//div[normalize-space(.)='555 0100']`);
+  await app.type('#client-phone', '555 0100');
+  await app.clickButton('Update');
+  await app.findXPath(`${rowOf('Acme Kitchens')}//div[normalize-space(.)='555 0100']`);
   [stored] = await storedClients();
   assert.equal(stored.phone, '555 0100');
 
   // What the form sent is still there after a restart.
   await restart();
-  await openTab('CRM');
-  await byXPath(`${rowOf('Acme Kitchens')}//small[normalize-space(.)='Springfield, IL']`);
+  await app.openTab('CRM');
+  await app.findXPath(`${rowOf('Acme Kitchens')}//small[normalize-space(.)='Springfield, IL']`);
 
   // Declined: nothing is deleted.
-  await clickCss('button[aria-label="Delete client"]');
-  await answerNativeBox('Escape');
+  await app.click('button[aria-label="Delete client"]');
+  await app.answerNativeBox('Escape');
   await sleep(500);
   assert.equal((await storedClients()).length, 1);
-  await byXPath(rowOf('Acme Kitchens'));
+  await app.findXPath(rowOf('Acme Kitchens'));
 
   // Confirmed: gone from the list and from the database.
-  await clickCss('button[aria-label="Delete client"]');
-  await answerNativeBox('alt+o');
-  await byXPath("//h5[normalize-space(.)='No Clients Yet']");
+  await app.click('button[aria-label="Delete client"]');
+  await app.answerNativeBox('alt+o');
+  await app.findText('No Clients Yet', 'h5');
   assert.deepEqual(await storedClients(), []);
 });
 
@@ -160,15 +120,14 @@ test('the username, a date buffer, the theme, a logo and a display choice apply 
     projectData: { job_name: 'Deck Rebuild', status: 'Not Started', priority: 'Normal', notes: 'Bring the ladder' },
   });
   assert.equal(made.ok, true, made.error);
-  await app.execute(() => location.reload());
-  await startedUp();
-  await byXPath("//div[contains(@class,'file-item')][contains(.,'Deck Rebuild')]");
+  await app.reload();
+  await app.findXPath("//div[contains(@class,'file-item')][contains(.,'Deck Rebuild')]");
   assert.equal(await notesOnCard(), true);
 
-  await openTab('Settings');
+  await app.openTab('Settings');
   const username = await app.find('#settings-username');
-  await typeInto(username, 'Ann Lee');
-  await typeInto(username, TAB);
+  await app.sendKeys(username, 'Ann Lee');
+  await app.sendKeys(username, TAB);
 
   // Three steps right on the start-date slider. Each step saves the buffers, and the screen takes
   // its values back from the store once a save is in, so the next step waits for that.
@@ -179,20 +138,20 @@ test('the username, a date buffer, the theme, a logo and a display choice apply 
     await pressKeys(startSlider, ARROW_RIGHT);
     await settingStored('date_buffers', buffers(days));
   }
-  await byXPath("//label[normalize-space(.)='Start Date Buffer: 3 days from today']");
+  await app.findText('Start Date Buffer: 3 days from today', 'label');
 
-  await clickCss('#settings-theme-dark');
+  await app.click('#settings-theme-dark');
   await app.waitFor(() => document.documentElement.getAttribute('data-bs-theme') === 'dark');
 
   const logoFile = path.join(profile.root, 'logo.png');
   fs.writeFileSync(logoFile, PNG);
-  await typeInto(await app.find('#settings-company_logo'), logoFile);
+  await app.type('#settings-company_logo', logoFile);
   const logoUrl = `data:image/png;base64,${PNG.toString('base64')}`;
-  await waitInPage((url) => document.querySelector('.header-logo img')?.src === url, logoUrl);
+  await app.waitFor((url) => document.querySelector('.header-logo img')?.src === url, 10000, logoUrl);
 
-  await clickCss('#settings-display-notes');
-  await clickElement(await buttonNamed('Save Display Configuration'));
-  await answerNativeBox('Return');
+  await app.click('#settings-display-notes');
+  await app.clickButton('Save Display Configuration');
+  await app.answerNativeBox('Return');
 
   for (const [key, value] of [
     ['username', 'Ann Lee'],
@@ -203,17 +162,17 @@ test('the username, a date buffer, the theme, a logo and a display choice apply 
   ]) {
     await settingStored(key, value);
   }
-  await openTab('Jobs');
-  await byXPath("//div[contains(@class,'file-item')][contains(.,'Deck Rebuild')]");
+  await app.openTab('Jobs');
+  await app.findXPath("//div[contains(@class,'file-item')][contains(.,'Deck Rebuild')]");
   assert.equal(await notesOnCard(), false);
 
   await restart();
   assert.equal(await app.execute(() => document.documentElement.getAttribute('data-bs-theme')), 'dark');
   assert.equal(await app.execute(() => document.querySelector('.header-logo img')?.src), logoUrl);
-  await byXPath("//div[contains(@class,'file-item')][contains(.,'Deck Rebuild')]");
+  await app.findXPath("//div[contains(@class,'file-item')][contains(.,'Deck Rebuild')]");
   assert.equal(await notesOnCard(), false);
 
-  await clickElement(await buttonNamed('Add Job'));
+  await app.clickButton('Add Job');
   await app.waitFor(() => !!document.querySelector('.modal #job-assigned_user'));
   const form = await app.execute(() =>
     Object.fromEntries(

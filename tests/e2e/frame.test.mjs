@@ -13,11 +13,6 @@ let app;
 
 const database = () => path.join(profile.dataHome, 'Vellora', 'vellora.db');
 
-const settled = () =>
-  !!document.querySelector('#root .nav-tabs') &&
-  !document.querySelector('.spinner-border') &&
-  /v\d/.test(document.querySelector('h1')?.textContent ?? '');
-
 // Another process holding the database's exclusive lock makes every read of the program wait
 // (its busy time-out is 5 s), so the start-up load cannot finish before release() is called.
 async function lockDatabase() {
@@ -41,7 +36,7 @@ async function lockDatabase() {
 before(async () => {
   profile = await makeProfile();
   app = await startApp(profile);
-  await app.waitFor(settled, 20000);
+  await app.startedUp();
 });
 
 after(async () => {
@@ -72,7 +67,7 @@ test('the loading screen stands until the start-up load is answered, then header
     await release();
   }
 
-  await app.waitFor(settled, 10000);
+  await app.startedUp(10000);
   const frame = await app.execute(() => ({
     title: document.querySelector('h1.display-6').textContent,
     version: document.querySelector('h1 span.fs-6.text-muted').textContent,
@@ -114,6 +109,6 @@ test('a theme saved as dark is applied at the next start', async () => {
 
   assert.equal(await app.close(), 0);
   app = await startApp(profile);
-  await app.waitFor(settled, 20000);
+  await app.startedUp();
   assert.equal(await app.execute(() => document.documentElement.getAttribute('data-bs-theme')), 'dark');
 });

@@ -14,7 +14,12 @@
 //   const answer = await app.invoke('get_projects', {});   // {ok: true, value} | {ok: false, error}
 //   await app.execute((a, b) => a + b, 1, 2);  // runs in the page; promises are awaited
 //   await app.executeAsync((x, done) => setTimeout(() => done(x), 10), 5);
+//   await app.startedUp();                     // the frame after its start-up load; app.reload()
 //   await app.click('button.btn-primary'); await app.type('input#name', 'Acme');
+//   await app.openTab('CRM'); await app.clickButton('Add Client');   // by the text the user sees
+//   const row = await app.findText('Acme', 'strong');   // also findButton, findXPath (they wait)
+//   await app.clickElement(row); await app.sendKeys(row, 'x');
+//   await app.answerNativeBox('Escape');       // keys in the next message box; waits for it to close
 //   await app.text('h1');  await app.windowRect();  await app.setWindowRect({ width: 900 });
 //   const [box] = await app.waitForNativeWindow({ excluding: [await app.mainWindowId()] });
 //   await app.keys(box, 'Escape');             // focus a native window and press keys there
@@ -292,14 +297,37 @@ export class App {
     );
   }
 
-  // Waits until the CSS selector finds an element (returns its reference) or the page function
-  // returns something truthy (returns that).
-  waitFor(what, timeoutMs = 10000) {
+  // Waits until the CSS selector finds an element (returns its reference) or the page function,
+  // given `args`, returns something truthy (returns that).
+  waitFor(what, timeoutMs = 10000, ...args) {
     const probe =
       typeof what === 'string'
         ? () => this.findAll(what).then((found) => found[0], () => undefined)
-        : () => this.execute(what).catch(() => undefined);
+        : () => this.execute(what, ...args).catch(() => undefined);
     return until(probe, timeoutMs, String(what), 100);
+  }
+
+  // The frame draws once before its start-up load and again after it, with the loading screen
+  // between; the version in the header comes only with the second.
+  startedUp(timeoutMs = 20000) {
+    return this.waitFor(
+      () =>
+        !window.e2eLeaving &&
+        !!document.querySelector('#root .nav-tabs') &&
+        !document.querySelector('.spinner-border') &&
+        /v\d/.test(document.querySelector('h1')?.textContent ?? ''),
+      timeoutMs,
+    );
+  }
+
+  // Reloads the page and waits for the new one to start up (the old one, still standing for a
+  // moment, would pass for it).
+  async reload() {
+    await this.execute(() => {
+      window.e2eLeaving = true;
+      location.reload();
+    });
+    await this.startedUp();
   }
 
   async findAll(css) {
@@ -318,20 +346,54 @@ export class App {
     return until(probe, timeoutMs, xpath, 100);
   }
 
+  // The first element of the tag whose text, as the user sees it, is `text`, inside what the
+  // XPath `within` finds; waits as findXPath does.
+  findText(text, tag, within = '') {
+    return this.findXPath(`${within}//${tag}[normalize-space(.)=${JSON.stringify(text)}]`);
+  }
+
+  findButton(text, within = '') {
+    return this.findText(text, 'button', within);
+  }
+
+  async clickButton(text, within = '') {
+    await this.clickElement(await this.findButton(text, within));
+  }
+
+  openTab(label) {
+    return this.clickButton(label, "//ul[contains(@class,'nav-tabs')]");
+  }
+
   async find(css) {
     const element = await this.session('POST', '/element', { using: 'css selector', value: css });
     return element[ELEMENT];
   }
 
-  async click(css) {
-    const id = await this.find(css);
-    await this.session('POST', `/element/${id}/click`, {});
+  // Bootstrap makes the page scroll smoothly, and the driver's own scrolling then leaves an
+  // element below the fold "not interactable" (or moves it from under the click); so every
+  // element is brought into view at once before it is clicked or typed into.
+  async reach(id) {
+    await this.execute((element) => element.scrollIntoView({ block: 'center', behavior: 'instant' }), {
+      [ELEMENT]: id,
+    });
+    return id;
+  }
+
+  async clickElement(id) {
+    await this.session('POST', `/element/${await this.reach(id)}/click`, {});
   }
 
   // WebDriver send-keys into the element.
+  async sendKeys(id, text) {
+    await this.session('POST', `/element/${await this.reach(id)}/value`, { text });
+  }
+
+  async click(css) {
+    await this.clickElement(await this.find(css));
+  }
+
   async type(css, text) {
-    const id = await this.find(css);
-    await this.session('POST', `/element/${id}/value`, { text });
+    await this.sendKeys(await this.find(css), text);
   }
 
   async text(css) {
@@ -385,6 +447,14 @@ export class App {
       `a native window${name ? ` named ${name}` : ''}`,
       100,
     );
+  }
+
+  // Presses the keys in the program's next native box (a confirmation or a message) and waits
+  // for the box to close.
+  async answerNativeBox(...keys) {
+    const [box] = await this.waitForNativeWindow({ excluding: [await this.mainWindowId()] });
+    await this.keys(box, ...keys);
+    await until(async () => !(await this.nativeWindows()).includes(box), 5000, 'the native box to close', 100);
   }
 
   // Gives the window the keyboard focus (no window manager runs) and presses the keys there.

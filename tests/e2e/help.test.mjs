@@ -7,7 +7,6 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { makeProfile, sleep, startApp } from './harness.mjs';
 
-
 const SECTIONS = [
   ['getting-started', 'Getting Started', 'Getting Started'],
   ['jobs', 'Jobs Management', 'Jobs Management'],
@@ -24,26 +23,7 @@ const SECTIONS = [
 let profile;
 let app;
 
-const byXPath = (xpath, timeoutMs) => app.findXPath(xpath, timeoutMs);
-
-// The window is shorter than the Help page, and WebKitWebDriver does not scroll a button into
-// view before clicking it, so the test scrolls as the user would (at once: a smooth scroll
-// still under way would move the button away from the click).
-async function clickButton(text, within = '') {
-  const xpath = `${within}//button[normalize-space(.)=${JSON.stringify(text)}]`;
-  const id = await byXPath(xpath);
-  await app.execute(
-    (path) =>
-      document
-        .evaluate(path, document, null, XPathResult.FIRST_ORDERED_NODE_TYPE, null)
-        .singleNodeValue.scrollIntoView({ block: 'center', behavior: 'instant' }),
-    xpath,
-  );
-  await app.session('POST', `/element/${id}/click`, {});
-}
-
-const openTab = (label) => clickButton(label, "//ul[contains(@class,'nav-tabs')]");
-const openTopic = (title) => clickButton(title, "//div[contains(@class,'list-group')]");
+const openTopic = (title) => app.clickButton(title, "//div[contains(@class,'list-group')]");
 
 // Which troubleshooting bodies are open, once no item is still sliding.
 const openItems = () =>
@@ -91,7 +71,7 @@ const readAsPage = (html) =>
 before(async () => {
   profile = await makeProfile();
   app = await startApp(profile);
-  await app.waitFor('#root .nav');
+  await app.startedUp();
 });
 
 after(async () => {
@@ -100,7 +80,7 @@ after(async () => {
 });
 
 test('the Help tab opens on Getting Started', async () => {
-  await openTab('Help');
+  await app.openTab('Help');
   await app.waitFor('.list-group-item.active');
   assert.equal(await app.text('.list-group-item.active'), 'Getting Started');
   assert.equal(await app.text('.col-lg-9 h3'), 'Getting Started');
@@ -120,7 +100,7 @@ test('troubleshooting items open and close on their own headers, several at once
 });
 
 test('"Download User Guide" saves the guide as a page, and again under a new name', async () => {
-  await clickButton('Download User Guide');
+  await app.clickButton('Download User Guide');
   const first = await savedFile('Vellora_UserGuide.html');
   const page = await readAsPage(first);
   assert.equal(page.title, 'Vellora™ - User Guide');
@@ -141,7 +121,7 @@ test('"Download User Guide" saves the guide as a page, and again under a new nam
   // The window stays on the application while the download is saved.
   assert.equal(await app.text('.list-group-item.active'), 'Troubleshooting');
 
-  await clickButton('Download User Guide');
+  await app.clickButton('Download User Guide');
   const second = await savedFile('Vellora_UserGuide (2).html');
   assert.deepEqual((await readAsPage(second)).sections, page.sections);
   assert.equal(fs.readFileSync(path.join(profile.downloads, 'Vellora_UserGuide.html'), 'utf8'), first);

@@ -13,7 +13,7 @@ let app;
 before(async () => {
   profile = await makeProfile();
   app = await startApp(profile);
-  await app.waitFor('#root .nav-tabs', 20000);
+  await app.startedUp();
 });
 
 after(async () => {
@@ -101,7 +101,6 @@ test('framework commands outside the grant are refused; application commands nev
 });
 
 test('alert returns at once; confirm returns a promise settled by the native box', async () => {
-  const main = await app.mainWindowId();
   const alerted = await app.execute(() => {
     const started = Date.now();
     const result = window.alert('Saved');
@@ -109,12 +108,7 @@ test('alert returns at once; confirm returns a promise settled by the native box
   });
   assert.equal(alerted.result, null);
   assert.ok(alerted.returnedAt < 1000);
-  const [messageBox] = await app.waitForNativeWindow({ excluding: [main] });
-  await app.keys(messageBox, 'Return');
-  for (let tries = 0; (await app.nativeWindows()).includes(messageBox); tries += 1) {
-    assert.ok(tries < 50, 'the message box stays open');
-    await sleep(100);
-  }
+  await app.answerNativeBox('Return');
 
   for (const [key, expected] of [
     ['Escape', false],

@@ -13,13 +13,7 @@ let profile;
 let app;
 let jobFolder;
 
-const byXPath = (xpath, timeoutMs) => app.findXPath(xpath, timeoutMs);
-
-const buttonNamed = (text, within = '') =>
-  byXPath(`${within}//button[normalize-space(.)=${JSON.stringify(text)}]`);
 const cardOf = (name) => `//div[contains(@class,'file-item')][.//h5[starts-with(normalize-space(.),${JSON.stringify(name)})]]`;
-const clickElement = (id) => app.session('POST', `/element/${id}/click`, {});
-const typeInto = (id, text) => app.session('POST', `/element/${id}/value`, { text });
 
 const cardNames = () =>
   app.execute(() => [...document.querySelectorAll('.file-item h5')].map((h) => h.firstChild.textContent));
@@ -37,7 +31,7 @@ async function storedJobs() {
 // The picker blocks the program's main thread until it is answered, so the click that opens
 // it is not awaited before the dialog has been answered.
 async function pickFolderInZenity(buttonId, folder) {
-  const clicked = clickElement(buttonId);
+  const clicked = app.clickElement(buttonId);
   const [dialog] = await app.waitForNativeWindow({ name: '^zenity$' }, 15000);
   // The dialog maps before its widgets take keys.
   await sleep(1000);
@@ -51,20 +45,6 @@ async function pickFolderInZenity(buttonId, folder) {
   await clicked;
 }
 
-// The frame draws once before its start-up load and again after it; a spinner stands between.
-async function startedUp() {
-  const settled = () => !!document.querySelector('#root .nav') && !document.querySelector('.spinner-border');
-  await app.waitFor(settled, 20000);
-  await sleep(300);
-  await app.waitFor(settled, 20000);
-}
-
-async function answerConfirmation(key) {
-  const main = await app.mainWindowId();
-  const [box] = await app.waitForNativeWindow({ excluding: [main] });
-  await app.keys(box, key);
-}
-
 before(async () => {
   profile = await makeProfile();
   jobFolder = path.join(profile.root, 'jobs', 'Smith Kitchen');
@@ -74,12 +54,11 @@ before(async () => {
     fs.writeFileSync(path.join(jobFolder, name), 'x');
   }
   app = await startApp(profile);
-  await startedUp();
+  await app.startedUp();
 });
 
 after(async () => {
   await app?.quit();
-  // The web view's helper processes may still be writing their caches for a moment.
   await profile?.cleanup();
 });
 
@@ -87,15 +66,14 @@ test('a job made, edited, found, sorted and deleted through the screens stays as
   const client = await app.invoke('create_client', { client: { full_name: 'Ann Smith', email: 'ann@example.com' } });
   assert.equal(client.ok, true, client.error);
   // The page lists clients from its start-up load.
-  await app.execute(() => location.reload());
-  await startedUp();
+  await app.reload();
 
   // Create through the form. The picker starts in the folder used last time (without a start
   // folder zenity opens its "Recent" view, where ctrl+l types into no location field).
   await app.execute((folder) => localStorage.setItem('lastUsedJobFolder', folder), path.dirname(jobFolder));
-  await clickElement(await buttonNamed('Add Job'));
+  await app.clickButton('Add Job');
   await app.waitFor(() => !!document.querySelector('.modal #job-job_folder'));
-  await pickFolderInZenity(await buttonNamed('Browse...'), jobFolder);
+  await pickFolderInZenity(await app.findButton('Browse...'), jobFolder);
   await app.waitFor(
     () => document.querySelector('#job-job_folder').value.endsWith('/jobs/Smith Kitchen') &&
       !!document.querySelector('#job-cvj_filename option[value="plan.pdf"]'),
@@ -108,19 +86,19 @@ test('a job made, edited, found, sorted and deleted through the screens stays as
   await chooseOption('#job-cvj_filename', 'kitchen_remodel-v2.cvj');
   assert.equal(await app.execute(() => document.querySelector('#job-job_name').value), 'Kitchen Remodel V2');
   await chooseOption('#job-client_id', client.value);
-  await typeInto(await app.find('#job-job_ticket'), '1042');
-  await clickElement(await buttonNamed('Add Link'));
+  await app.type('#job-job_ticket', '1042');
+  await app.clickButton('Add Link');
   await app.type('input[placeholder="Label"]', 'Drawings');
   await app.type('input[placeholder^="URL or Path"]', 'https://example.com/drawings');
-  await clickElement(await buttonNamed('Create Job'));
+  await app.clickButton('Create Job');
   await app.waitFor(() => !document.querySelector('.modal') && !!document.querySelector('.file-item'));
 
   const card = cardOf('Kitchen Remodel V2');
   assert.match(await app.text('.file-item'), /#1042/);
-  await byXPath(`${card}//*[normalize-space(.)='Ann Smith']`);
-  await byXPath(`${card}//span[normalize-space(.)='Smith Kitchen']`);
-  await buttonNamed('Open CVJ', card);
-  await buttonNamed('Drawings', card);
+  await app.findXPath(`${card}//*[normalize-space(.)='Ann Smith']`);
+  await app.findXPath(`${card}//span[normalize-space(.)='Smith Kitchen']`);
+  await app.findButton('Open CVJ', card);
+  await app.findButton('Drawings', card);
 
   let [stored] = await storedJobs();
   assert.equal(stored.job_name, 'Kitchen Remodel V2');
@@ -130,14 +108,13 @@ test('a job made, edited, found, sorted and deleted through the screens stays as
   assert.equal(stored.vl_hub_links, '[{"label":"Drawings","url":"https://example.com/drawings"}]');
 
   // Edit.
-  await clickElement(await buttonNamed('Edit', card));
+  await app.clickButton('Edit', card);
   await app.waitFor(() => !!document.querySelector('.modal #job-job_name'));
-  const name = await app.find('#job-job_name');
-  await typeInto(name, ' Final');
+  await app.type('#job-job_name', ' Final');
   await chooseOption('#job-status', 'In Progress');
-  await clickElement(await buttonNamed('Update Job'));
+  await app.clickButton('Update Job');
   await app.waitFor(() => !document.querySelector('.modal'));
-  await byXPath(`${cardOf('Kitchen Remodel V2 Final')}//span[contains(@class,'status-in-progress')]`);
+  await app.findXPath(`${cardOf('Kitchen Remodel V2 Final')}//span[contains(@class,'status-in-progress')]`);
   [stored] = await storedJobs();
   assert.equal(stored.job_name, 'Kitchen Remodel V2 Final');
   assert.equal(stored.status, 'In Progress');
@@ -154,10 +131,10 @@ test('a job made, edited, found, sorted and deleted through the screens stays as
 
   // Search, then sort by name both ways.
   const search = await app.find('input[placeholder="Search jobs..."]');
-  await typeInto(search, 'porch');
+  await app.sendKeys(search, 'porch');
   await app.waitFor(() => document.querySelectorAll('.file-item').length === 1);
   assert.deepEqual(await cardNames(), ['Beta Porch']);
-  await typeInto(search, BACKSPACE.repeat(5));
+  await app.sendKeys(search, BACKSPACE.repeat(5));
   await app.waitFor(() => document.querySelectorAll('.file-item').length === 3);
 
   await chooseOption('select', 'job_name');
@@ -169,15 +146,15 @@ test('a job made, edited, found, sorted and deleted through the screens stays as
   assert.deepEqual(await cardNames(), ['Kitchen Remodel V2 Final', 'Beta Porch', 'Alpha Deck']);
 
   // Select two and delete them after confirming the native box; a declined box keeps them.
-  await clickElement(await byXPath(`${cardOf('Alpha Deck')}//input[@type='checkbox']`));
-  await clickElement(await byXPath(`${cardOf('Beta Porch')}//input[@type='checkbox']`));
-  await byXPath("//div[contains(@class,'alert-info')][contains(.,'2 jobs selected')]");
-  await clickElement(await buttonNamed('Delete Selected'));
-  await answerConfirmation('Escape');
+  await app.clickElement(await app.findXPath(`${cardOf('Alpha Deck')}//input[@type='checkbox']`));
+  await app.clickElement(await app.findXPath(`${cardOf('Beta Porch')}//input[@type='checkbox']`));
+  await app.findXPath("//div[contains(@class,'alert-info')][contains(.,'2 jobs selected')]");
+  await app.clickButton('Delete Selected');
+  await app.answerNativeBox('Escape');
   await sleep(500);
   assert.equal((await storedJobs()).length, 3);
-  await clickElement(await buttonNamed('Delete Selected'));
-  await answerConfirmation('alt+o');
+  await app.clickButton('Delete Selected');
+  await app.answerNativeBox('alt+o');
   await app.waitFor(() => document.querySelectorAll('.file-item').length === 1, 15000);
   assert.deepEqual(await cardNames(), ['Kitchen Remodel V2 Final']);
 
