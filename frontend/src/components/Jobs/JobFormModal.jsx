@@ -9,8 +9,8 @@ import {
 } from '../../utils/dateCalculations';
 import { validateHubLink } from '../../utils/fileValidation';
 import { lastPathPart, parseHubLinks } from './links';
+import { JOB_STATUSES } from './statuses';
 
-const STATUSES = ['Not Started', 'In Progress', 'Completed', 'On Hold', 'Cancelled'];
 const PRIORITIES = ['Low', 'Normal', 'High', 'Urgent'];
 const DATE_INPUTS = [
   ['start_date', 'Start Date'],
@@ -338,7 +338,7 @@ function JobForm({ onClose, mode, job }) {
                     Status
                   </label>
                   <select className="form-select" {...field('status')}>
-                    {STATUSES.map((status) => (
+                    {JOB_STATUSES.map((status) => (
                       <option key={status} value={status}>
                         {status}
                       </option>

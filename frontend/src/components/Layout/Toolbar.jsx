@@ -3,17 +3,11 @@ import { useShallow } from 'zustand/react/shallow';
 import { recordsById, useStore } from '../../store/useStore';
 import { backendService } from '../../services/backendService';
 import JobFormModal from '../Jobs/JobFormModal';
+import { JOB_STATUSES } from '../Jobs/statuses';
 import ClientsModal from '../Clients/ClientsModal';
 import SettingsModal from '../Settings/SettingsModal';
 
-const STATUS_FILTERS = [
-  ['all', 'All Status'],
-  ['Not Started', 'Not Started'],
-  ['In Progress', 'In Progress'],
-  ['Completed', 'Completed'],
-  ['On Hold', 'On Hold'],
-  ['Cancelled', 'Cancelled'],
-];
+const STATUS_FILTERS = [['all', 'All Status'], ...JOB_STATUSES.map((status) => [status, status])];
 
 const SORT_FIELDS = [
   ['created_date', 'Sort by Date'],
