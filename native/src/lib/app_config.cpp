@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <system_error>
 
-#include <glib.h>
 #include <nlohmann/json.hpp>
 
 #include "lib/args.hpp"
 #include "platform/known_folders.hpp"
+#include "security/file_rules.hpp"
 
 namespace vellora::app_config {
 namespace {
@@ -177,7 +177,7 @@ std::expected<std::string, std::string> read_file(const fs::path& path) {
     content.append(buffer, static_cast<std::size_t>(got));
   }
   ::close(fd);
-  if (!g_utf8_validate_len(content.data(), content.size(), nullptr)) {
+  if (!security::is_valid_utf8(content)) {
     return std::unexpected(std::string("stream did not contain valid UTF-8"));
   }
   return content;
@@ -243,8 +243,7 @@ std::expected<AppConfig, std::string> load_app_config() {
 
 Value AppConfig::to_json() const {
   Value object = Value::object();
-  object["default_project_folder"] =
-      default_project_folder ? Value(*default_project_folder) : Value(nullptr);
+  object["default_project_folder"] = optional_value(default_project_folder);
   object["auto_backup"] = auto_backup;
   return object;
 }
@@ -270,8 +269,7 @@ CommandResult update_app_configuration(const Invoke& call) {
   // An unreadable or unparsable file is replaced rather than blocking the update.
   app_config::AppConfig config = app_config::load_app_config().value_or(app_config::AppConfig{});
   if (*folder) {
-    std::error_code error;
-    if (!std::filesystem::is_directory(**folder, error)) {
+    if (security::path_kind(**folder) != security::PathKind::folder) {
       return std::unexpected("Folder not found: " + **folder);
     }
     config.default_project_folder = **folder;

@@ -162,7 +162,7 @@ Value Client::to_json() const {
         [&](auto slot) {
           const auto& cell = this->*slot;
           if constexpr (kOptional<std::remove_cvref_t<decltype(cell)>>) {
-            object[field.name] = cell ? Value(*cell) : Value(nullptr);
+            object[field.name] = optional_value(cell);
           } else {
             object[field.name] = cell;
           }

@@ -42,10 +42,6 @@ std::optional<std::string> missing(sql::Pool& pool, const std::string& project_i
   return std::nullopt;
 }
 
-Value optional_value(std::optional<std::string> text) {
-  return text ? Value(std::move(*text)) : Value(nullptr);
-}
-
 }  // namespace
 
 std::expected<Project, std::string> read_project(const sql::Row& row) {

@@ -42,7 +42,7 @@ CommandResult get_config(const Invoke& call) {
   if (!key) return std::unexpected(key.error());
   auto value = settings::get_config(get_database_pool(), *key);
   if (!value) return std::unexpected(value.error());
-  return *value ? Value(**value) : Value(nullptr);
+  return optional_value(std::move(*value));
 }
 
 }  // namespace vellora::commands

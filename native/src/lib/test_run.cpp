@@ -4,12 +4,10 @@
 #include <charconv>
 #include <chrono>
 #include <filesystem>
-#include <memory>
-
-#include <glib.h>
 
 #include "lib/white_space.hpp"
 #include "platform/process.hpp"
+#include "security/file_rules.hpp"
 
 namespace vellora::test_run {
 namespace {
@@ -55,7 +53,7 @@ Value TestRunSummary::to_json() const {
         {"name", test.name},
         {"status", test.status},
         {"duration", test.duration},
-        {"error_message", test.error_message ? Value(*test.error_message) : Value(nullptr)},
+        {"error_message", optional_value(test.error_message)},
     });
   }
   return Value{
@@ -85,12 +83,6 @@ namespace {
 // The project's test runner and its test command, run in the current directory.
 const std::vector<std::string> kRunner = {"ctest", "--test-dir", "build", "--verbose"};
 constexpr std::string_view kRunnerName = "ctest --test-dir build";
-
-std::string valid_utf8(const std::string& bytes) {
-  std::unique_ptr<gchar, decltype(&g_free)> text(
-      g_utf8_make_valid(bytes.data(), static_cast<gssize>(bytes.size())), g_free);
-  return text.get();
-}
 
 // ctest puts "N: " before every line that test N printed; the test programs' own lines are
 // what the scan reads.
@@ -131,8 +123,9 @@ CommandResult run_tests(const Invoke&) {
     return std::unexpected("Failed to execute " + std::string(kRunnerName) + ": " + output.error());
   }
   // Standard output first: that is where ctest relays what the tests printed.
-  auto summary = test_run::scan_test_output(without_test_numbers(
-      valid_utf8(output->standard_output) + "\n" + valid_utf8(output->standard_error)));
+  auto summary = test_run::scan_test_output(
+      without_test_numbers(security::lossy_utf8(output->standard_output) + "\n" +
+                           security::lossy_utf8(output->standard_error)));
   summary.duration = seconds_text(std::chrono::steady_clock::now() - start);
   return summary.to_json();
 }
