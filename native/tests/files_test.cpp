@@ -13,20 +13,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-using testing::Answer;
-using testing::make_call;
+using testing::run;
 using testing::TempDir;
 using testing::write_file;
 
 const std::string kNotAllowedTail =
     "' is not allowed. Security policy restricts file types to: Documents (pdf, docx, xlsx, pptx, "
     "txt, md), Images (jpg, jpeg, png, gif, bmp), CAD/Design (skp, dwg, dxf, ordx, cvj)";
-
-template <class Command>
-Answer run(Command command, const char* name, json args) {
-  auto call = make_call(name, std::move(args));
-  return command(call.invoke);
-}
 
 class ExistenceChecks : public ::testing::Test {
  protected:

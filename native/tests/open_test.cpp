@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,23 +23,12 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 using testing::Answer;
-using testing::make_call;
-using testing::read_file;
+using testing::read_lines;
+using testing::run;
 using testing::ScopedEnv;
 using testing::TempDir;
+using testing::write_executable;
 using testing::write_file;
-
-void make_executable(const fs::path& path, const std::string& script) {
-  write_file(path, script);
-  fs::permissions(path, fs::perms::owner_all);
-}
-
-std::vector<std::string> lines_of(const fs::path& path) {
-  std::vector<std::string> lines;
-  std::istringstream in(read_file(path));
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 // GIO reads the desktop folders once per process, so they are set before any test runs.
 class Desktop : public ::testing::Environment {
@@ -49,8 +37,8 @@ class Desktop : public ::testing::Environment {
     home_ = std::make_unique<TempDir>();
     setenv("XDG_DATA_HOME", home().c_str(), 1);
     setenv("XDG_CONFIG_HOME", home().c_str(), 1);
-    make_executable(home() / "recorder",
-                    "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + record().string() + "'\n");
+    write_executable(home() / "recorder",
+                     "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + record().string() + "'\n");
     write_file(
         home() / "applications/recorder.desktop",
         "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + (home() / "recorder").string() +
@@ -69,10 +57,10 @@ class Desktop : public ::testing::Environment {
   // What the handler has been asked to open, once it has been asked `count` times.
   static std::vector<std::string> opened(std::size_t count) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    auto lines = lines_of(record());
+    auto lines = read_lines(record());
     while (lines.size() < count && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      lines = lines_of(record());
+      lines = read_lines(record());
     }
     return lines;
   }
@@ -94,11 +82,6 @@ class Opening : public ::testing::Test {
     root = fs::canonical(dir.path()).string();
   }
 
-  template <class Command>
-  Answer run(Command command, const char* name, json args) {
-    auto call = make_call(name, std::move(args));
-    return command(call.invoke);
-  }
   Answer open_file(const std::string& path) {
     return run(commands::open_file, "open_file", {{"path", path}});
   }
@@ -122,7 +105,7 @@ TEST_F(Opening, FileAndFolderOpenWithTheirHandlerByCanonicalPath) {
 }
 
 TEST_F(Opening, RefusedPathsStartNothing) {
-  make_executable(bin / "xdg-open", "#!/bin/sh\ntouch '" + at("fallback-ran") + "'\n");
+  write_executable(bin / "xdg-open", "#!/bin/sh\ntouch '" + at("fallback-ran") + "'\n");
   fs::create_directory(dir / "\xff");
   fs::create_symlink(dir / "\xff", dir / "odd");
   EXPECT_EQ(open_file(at("docs/../docs/Plan.pdf")).error(), "Path traversal not allowed");
@@ -137,11 +120,11 @@ TEST_F(Opening, RefusedPathsStartNothing) {
 
 TEST_F(Opening, UnhandledTypeFallsBackToXdgOpen) {
   const std::string canonical = root + "/docs/frame.dwg";
-  make_executable(bin / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + at("asked") + "'\n");
+  write_executable(bin / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + at("asked") + "'\n");
   EXPECT_EQ(*open_file(at("docs/frame.dwg")), "Successfully opened (via fallback): " + canonical);
-  EXPECT_EQ(lines_of(at("asked")), std::vector<std::string>{canonical});
+  EXPECT_EQ(read_lines(at("asked")), std::vector<std::string>{canonical});
 
-  make_executable(bin / "xdg-open", "#!/bin/sh\nprintf 'no handler \\377 here\\n' >&2\nexit 4\n");
+  write_executable(bin / "xdg-open", "#!/bin/sh\nprintf 'no handler \\377 here\\n' >&2\nexit 4\n");
   EXPECT_EQ(open_file(at("docs/frame.dwg")).error(),
             "Failed to open file: no handler \xef\xbf\xbd here\n");
 
@@ -183,13 +166,13 @@ TEST_F(Opening, WebAddressWithoutHandlerFails) {
 
 TEST_F(Opening, OrderFileIsShownSelectedInTheFileManager) {
   write_file(dir / "a plan, v2.ordx", "x");
-  make_executable(bin / "dbus-send", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + at("asked") +
-                                         "'\necho 'no session bus' >&2\nexit 1\n");
+  write_executable(bin / "dbus-send", "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + at("asked") +
+                                          "'\necho 'no session bus' >&2\nexit 1\n");
   const std::string file = at("a plan, v2.ordx");
   EXPECT_EQ(*run(commands::launch_ordx_file, "launch_ordx_file", {{"filePath", file}}),
             "Successfully opened folder and highlighted ORDX file: " + file);
   EXPECT_EQ(
-      lines_of(at("asked")),
+      read_lines(at("asked")),
       (std::vector<std::string>{
           "--session", "--print-reply", "--dest=org.freedesktop.FileManager1", "--type=method_call",
           "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1.ShowItems",

@@ -3,7 +3,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,10 +18,11 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 using testing::Answer;
-using testing::make_call;
-using testing::read_file;
+using testing::read_lines;
+using testing::run;
 using testing::ScopedEnv;
 using testing::TempDir;
+using testing::write_executable;
 using testing::write_file;
 
 using Lines = std::vector<std::string>;
@@ -42,29 +42,17 @@ class Pickers : public ::testing::Test {
 
   // A zenity that records its arguments and then runs `then`.
   void fake_zenity(const std::string& then) {
-    const auto path = bin / "zenity";
-    write_file(path, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record().string() + "'\n" + then);
-    fs::permissions(path, fs::perms::owner_all);
+    write_executable(bin / "zenity",
+                     "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record().string() + "'\n" + then);
   }
   fs::path record() const { return dir / "zenity-args"; }
-  Lines arguments() const {
-    Lines lines;
-    std::istringstream in(read_file(record()));
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
+  Lines arguments() const { return read_lines(record()); }
   std::string at(const char* name) const { return (dir / name).string(); }
 
   TempDir dir;
   fs::path bin = dir / "bin";
   ScopedEnv path{"PATH", bin.string() + ":" + std::getenv("PATH")};
 };
-
-template <class Command>
-Answer run(Command command, const char* name, json args = json::object()) {
-  auto call = make_call(name, std::move(args));
-  return command(call.invoke);
-}
 
 TEST_F(Pickers, ChoiceComesBackWithTheDialogAskedForProperly) {
   fake_zenity("printf '/picked/a b\\n'\n");

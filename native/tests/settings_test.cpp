@@ -16,13 +16,11 @@ using testing::Answer;
 using testing::make_call;
 
 Answer save(json args) {
-  auto c = make_call("save_config", std::move(args));
-  return commands::save_config(c.invoke);
+  return testing::run(commands::save_config, "save_config", std::move(args));
 }
 
 Answer get(json args) {
-  auto c = make_call("get_config", std::move(args));
-  return commands::get_config(c.invoke);
+  return testing::run(commands::get_config, "get_config", std::move(args));
 }
 
 std::size_t rows() {

@@ -13,7 +13,7 @@ using testing::make_call;
 using testing::read_file;
 using testing::ScopedEnv;
 using testing::TempDir;
-using testing::write_file;
+using testing::write_executable;
 
 // Each test as "name:status"; only a failed test carries the fixed failure message.
 std::vector<std::string> entries(const test_run::TestRunSummary& summary) {
@@ -121,8 +121,7 @@ class RunTests : public ::testing::Test {
   void TearDown() override { fs::current_path(previous); }
 
   void install_runner(const std::string& script) {
-    write_file(bin / "ctest", "#!/bin/sh\n" + script);
-    fs::permissions(bin / "ctest", fs::perms::owner_all);
+    write_executable(bin / "ctest", "#!/bin/sh\n" + script);
   }
   static CommandResult run() { return commands::run_tests(make_call("run_tests").invoke); }
 };

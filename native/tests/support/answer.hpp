@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/command.hpp"
+#include "support/support.hpp"
 
 namespace vellora::testing {
 
@@ -25,5 +26,12 @@ struct Answer : CommandResult {
     return CommandResult::error();
   }
 };
+
+// Runs the command on the calling thread with a call of that name, as the dispatcher would.
+inline Answer run(Command command, std::string name,
+                  nlohmann::json args = nlohmann::json::object()) {
+  auto call = make_call(std::move(name), std::move(args));
+  return command(call.invoke);
+}
 
 }  // namespace vellora::testing

@@ -71,6 +71,18 @@ std::string read_file(const std::filesystem::path& path) {
   return content.str();
 }
 
+std::vector<std::string> read_lines(const std::filesystem::path& path) {
+  std::vector<std::string> lines;
+  std::istringstream in(read_file(path));
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+void write_executable(const std::filesystem::path& path, const std::string& content) {
+  write_file(path, content);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+}
+
 framework::Outcome Call::wait(std::chrono::milliseconds timeout) {
   auto future = answer->get_future();
   if (future.wait_for(timeout) != std::future_status::ready) {

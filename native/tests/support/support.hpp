@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -50,6 +51,10 @@ bool is_uuid_v4(std::string_view id);
 
 void write_file(const std::filesystem::path& path, const std::string& content);
 std::string read_file(const std::filesystem::path& path);
+// The file's lines without their line ends; none for a missing file.
+std::vector<std::string> read_lines(const std::filesystem::path& path);
+// A program that only the owner may read, change and run (a script with its #! line).
+void write_executable(const std::filesystem::path& path, const std::string& content);
 
 // A call whose answer can be awaited from the test.
 struct Call {
