@@ -8,7 +8,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,8 +23,8 @@ namespace vellora::framework {
 
 struct WebWindow;
 
-// The windows by label. The label set is readable from any thread; the windows themselves
-// only on the main thread.
+// The windows by label. Which labels are open may be asked from any thread; the windows
+// themselves are touched only on the main thread.
 class WindowRegistry final : public WindowDirectory,
                              public std::enable_shared_from_this<WindowRegistry> {
  public:
@@ -39,7 +38,6 @@ class WindowRegistry final : public WindowDirectory,
 
  private:
   mutable std::mutex mutex_;
-  std::set<std::string, std::less<>> labels_;
   std::map<std::string, std::unique_ptr<WebWindow>, std::less<>> windows_;
 };
 
@@ -62,7 +60,6 @@ struct WebWindow {
   std::string label;
   GtkWindow* window = nullptr;    // a toplevel: GTK holds it until it is destroyed
   WebKitWebView* view = nullptr;  // owned by the window
-  Ref<WebKitUserContentManager> content;
   std::vector<SignalConnection> connections;
 };
 

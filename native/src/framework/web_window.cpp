@@ -61,11 +61,10 @@ void add_page_scripts(const Application::State& app, WebKitUserContentManager* c
   for (const auto& plugin : app.plugins) {
     const std::string source = plugin->page_script();
     if (source.empty()) continue;
-    WebKitUserScript* script =
+    Unique<WebKitUserScript, webkit_user_script_unref> script(
         webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, script);
-    webkit_user_script_unref(script);
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    webkit_user_content_manager_add_script(content, script.get());
   }
 }
 
@@ -113,11 +112,10 @@ void apply_window_settings(GtkWindow* window, const WindowConfig& config, const 
   if (config.fullscreen) gtk_window_fullscreen(window);
   if (icon.width != 0 && icon.rgba.size() == std::size_t{icon.width} * icon.height * 4) {
     // The pixels belong to the program and are never freed.
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(
+    auto pixbuf = Ref<GdkPixbuf>::adopt(gdk_pixbuf_new_from_data(
         icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
-        static_cast<int>(icon.height), static_cast<int>(icon.width * 4), nullptr, nullptr);
-    gtk_window_set_icon(window, pixbuf);
-    g_object_unref(pixbuf);
+        static_cast<int>(icon.height), static_cast<int>(icon.width * 4), nullptr, nullptr));
+    gtk_window_set_icon(window, pixbuf.get());
   }
 }
 
@@ -125,7 +123,7 @@ void apply_window_settings(GtkWindow* window, const WindowConfig& config, const 
 
 bool WindowRegistry::has_window(std::string_view label) const {
   std::lock_guard lock(mutex_);
-  return labels_.contains(label);
+  return windows_.contains(label);
 }
 
 std::expected<void, std::string> WindowRegistry::request_focus(std::string_view label) {
@@ -138,24 +136,18 @@ std::expected<void, std::string> WindowRegistry::request_focus(std::string_view 
 
 void WindowRegistry::add(std::unique_ptr<WebWindow> window) {
   std::lock_guard lock(mutex_);
-  labels_.insert(window->label);
   std::string label = window->label;
   windows_[label] = std::move(window);
 }
 
 bool WindowRegistry::remove(std::string_view label) {
-  std::unique_ptr<WebWindow> gone;
-  bool last = false;
-  {
-    std::lock_guard lock(mutex_);
-    labels_.erase(std::string(label));
-    if (auto it = windows_.find(label); it != windows_.end()) {
-      gone = std::move(it->second);
-      windows_.erase(it);
-    }
-    last = windows_.empty();
+  std::unique_ptr<WebWindow> gone;  // declared first: its teardown runs after the lock is released
+  std::lock_guard lock(mutex_);
+  if (auto it = windows_.find(label); it != windows_.end()) {
+    gone = std::move(it->second);
+    windows_.erase(it);
   }
-  return last;
+  return windows_.empty();
 }
 
 WebWindow* WindowRegistry::find(std::string_view label) const {
@@ -168,22 +160,22 @@ std::expected<void, std::string> open_window(Application::State& app, const Wind
   if (app.windows->has_window(config.label)) {
     return std::unexpected("a window labelled " + config.label + " is already open");
   }
-  auto state = std::make_unique<WebWindow>(WebWindow{app, config.label, nullptr, nullptr, {}, {}});
+  auto state = std::make_unique<WebWindow>(WebWindow{app, config.label, nullptr, nullptr, {}});
   WebWindow& window = *state;
 
-  window.content = Ref<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
-  window.connections.emplace_back(window.content.get(), "script-message-with-reply-received::ipc",
+  auto content = Ref<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+  window.connections.emplace_back(content.get(), "script-message-with-reply-received::ipc",
                                   G_CALLBACK(on_message), &window);
-  if (!webkit_user_content_manager_register_script_message_handler_with_reply(window.content.get(),
-                                                                              "ipc", nullptr)) {
+  if (!webkit_user_content_manager_register_script_message_handler_with_reply(content.get(), "ipc",
+                                                                              nullptr)) {
     return std::unexpected(std::string("the command channel cannot be registered"));
   }
-  add_page_scripts(app, window.content.get());
+  add_page_scripts(app, content.get());
 
   auto settings = view_settings(config);
   window.view = WEBKIT_WEB_VIEW(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app.web_context.get(),
-                   "user-content-manager", window.content.get(), "settings", settings.get(),
+                   "user-content-manager", content.get(), "settings", settings.get(),
                    "is-controlled-by-automation", app.automation ? TRUE : FALSE, nullptr));
   window.window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   apply_window_settings(window.window, config, app.context.default_window_icon);
