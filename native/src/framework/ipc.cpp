@@ -21,10 +21,7 @@ class PageReply {
       : reply_(webkit_script_message_reply_ref(reply)), context_(Ref<JSCContext>::share(context)) {}
   PageReply(const PageReply&) = delete;
   PageReply& operator=(const PageReply&) = delete;
-  ~PageReply() {
-    answer(std::unexpected(std::string("The command ended without an answer")));
-    webkit_script_message_reply_unref(reply_);
-  }
+  ~PageReply() { answer(std::unexpected(std::string("The command ended without an answer"))); }
 
   void answer(const Outcome& outcome) {
     if (answered_) return;
@@ -33,11 +30,11 @@ class PageReply {
                          : Value{{"ok", false}, {"error", outcome.error()}};
     const std::string json = text.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     auto value = Ref<JSCValue>::adopt(jsc_value_new_string(context_.get(), json.c_str()));
-    webkit_script_message_reply_return_value(reply_, value.get());
+    webkit_script_message_reply_return_value(reply_.get(), value.get());
   }
 
  private:
-  WebKitScriptMessageReply* reply_;
+  Unique<WebKitScriptMessageReply, webkit_script_message_reply_unref> reply_;
   Ref<JSCContext> context_;
   bool answered_ = false;
 };

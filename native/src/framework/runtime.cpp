@@ -14,11 +14,11 @@ struct Runtime::Impl {
   asio::thread_pool pool;
 };
 
-Runtime::Runtime(std::size_t threads) : impl_(new Impl(std::max<std::size_t>(threads, 1))) {}
+Runtime::Runtime(std::size_t threads)
+    : impl_(std::make_unique<Impl>(std::max<std::size_t>(threads, 1))) {}
 
 Runtime::~Runtime() {
   impl_->pool.join();
-  delete impl_;
 }
 
 void Runtime::spawn(std::function<void()> task) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <utility>
 
 namespace vellora::framework {
@@ -20,7 +21,7 @@ class Runtime {
 
  private:
   struct Impl;
-  Impl* impl_;
+  std::unique_ptr<Impl> impl_;
 };
 
 // The process-wide runtime, created on first use with one worker per core.
