@@ -1,13 +1,12 @@
 #include "lib/database.hpp"
 
 #include <atomic>
-#include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
 
+#include "lib/startup.hpp"
 #include "platform/known_folders.hpp"
 
 namespace vellora {
@@ -80,11 +79,6 @@ std::atomic<std::shared_ptr<sql::Pool>*> database_pool_owner{nullptr};
 std::filesystem::path data_folder() {
   if (auto local = platform::local_app_data_dir()) return *local / "Vellora";
   return "./vellora_data";
-}
-
-[[noreturn]] void stop_start_up(const std::string& message) {
-  std::cerr << message << std::endl;
-  std::exit(101);
 }
 
 }  // namespace

@@ -20,11 +20,6 @@ namespace {
 
 constexpr std::size_t kContextStack = 8 * 1024 * 1024;
 
-[[noreturn]] void fatal(const std::string& message) {
-  std::cerr << message << std::endl;
-  std::exit(101);
-}
-
 using ContextResult = std::expected<framework::ApplicationContext, std::string>;
 
 void* context_thread(void* slot) {
@@ -42,7 +37,7 @@ ContextResult build_context_on_own_thread() {
   if (error == 0) error = pthread_create(&thread, &attributes, context_thread, &result);
   pthread_attr_destroy(&attributes);
   if (error != 0) {
-    fatal(std::string("unable to create thread with 8MiB stack: ") + std::strerror(error));
+    stop_start_up(std::string("unable to create thread with 8MiB stack: ") + std::strerror(error));
   }
   pthread_join(thread, nullptr);
   if (!result) return std::unexpected(std::string("the context thread ended without a result"));
@@ -50,6 +45,11 @@ ContextResult build_context_on_own_thread() {
 }
 
 }  // namespace
+
+void stop_start_up(const std::string& message) {
+  std::cerr << message << std::endl;
+  std::exit(101);
+}
 
 void program_entry(int argc, char** argv) {
   framework::set_command_line(argc, argv);
@@ -67,11 +67,11 @@ void run() {
   auto context = build_context_on_own_thread();
   if (!context) {
     std::cerr << context.error() << '\n';
-    fatal("building the generated application context failed");
+    stop_start_up("building the generated application context failed");
   }
 
   auto app = std::move(builder).build(std::move(*context));
-  if (!app) fatal("error while running the application: " + app.error());
+  if (!app) stop_start_up("error while running the application: " + app.error());
   app->run([](framework::RunEvent) {});
 }
 

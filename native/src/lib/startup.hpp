@@ -1,7 +1,12 @@
 #pragma once
 // The whole life of the process: database first, then the application and its event loop.
 
+#include <string>
+
 namespace vellora {
+
+// A fatal start-up error: the message on standard error, then exit status 101.
+[[noreturn]] void stop_start_up(const std::string& message);
 
 // Hands the command line to the framework (which reads only --automation) and calls run().
 void program_entry(int argc, char** argv);
