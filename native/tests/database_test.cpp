@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
@@ -198,7 +199,7 @@ TEST_F(Database, EnforcesTheClientLinkOnEveryConnection) {
   const std::string insert =
       "INSERT INTO projects (id, cvj_filename, job_name, clientId, client_name, created_date) "
       "VALUES (?, '', 'Job', ?, 'Acme', '2024-01-01')";
-  // Many at once, so that several connections of the pool take part.
+  // Many at once, as the page's tasks would send them.
   std::vector<std::thread> threads;
   std::vector<std::string> errors(20);
   for (int i = 0; i < 20; ++i) {
@@ -208,8 +209,18 @@ TEST_F(Database, EnforcesTheClientLinkOnEveryConnection) {
     });
   }
   for (auto& thread : threads) thread.join();
-  EXPECT_GT(pool->stats().size, 1u);
   for (const auto& error : errors) EXPECT_EQ(error, "FOREIGN KEY constraint failed");
+
+  // Each statement here runs on a newly opened connection (the one before has outlived its
+  // lifetime by then), and each new connection must switch the enforcement on again.
+  sql::PoolOptions short_lived;
+  short_lived.max_lifetime = std::chrono::milliseconds(1);
+  auto fresh = sql::Pool::open("sqlite:" + db_file().string() + "?mode=rwc", short_lived).value();
+  for (int i = 0; i < 3; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    auto done = fresh->execute(insert, {"fresh-" + std::to_string(i), "no-such-client"});
+    EXPECT_EQ(done ? "inserted" : done.error(), "FOREIGN KEY constraint failed");
+  }
 
   EXPECT_TRUE(pool->execute(insert, {"linked", "c1"}));
   EXPECT_TRUE(pool->execute(insert, {"unlinked", std::nullopt})) << "NULL is never checked";
