@@ -28,7 +28,7 @@ struct Fixture {
     if (mkdtemp(folder) == nullptr) throw std::runtime_error("cannot make a temp folder");
     data_home = folder;
     setenv("XDG_DATA_HOME", folder, 1);
-    auto pool = vellora::init_database();
+    auto pool = vellora::wait(vellora::init_database());
     if (!pool) throw std::runtime_error(pool.error());
     vellora::set_database_pool(*pool);
     file = data_home / "Vellora" / "vellora.db";
@@ -103,7 +103,7 @@ void PoolFetchAll(benchmark::State& state) {
   (void)fixture();
   auto& pool = vellora::get_database_pool();
   for (auto _ : state) {
-    auto rows = pool.fetch_all(kQuery);
+    auto rows = vellora::wait(pool.fetch_all(kQuery));
     if (!rows || rows->size() != kJobs) state.SkipWithError("the query failed");
     benchmark::DoNotOptimize(rows);
   }
@@ -117,14 +117,13 @@ void GetProjectsCommandToJson(benchmark::State& state) {
   vellora::framework::Invoke call{"get_projects", nlohmann::json::object(), {}, {}};
   std::size_t length = 0;
   for (auto _ : state) {
-    auto answer = vellora::commands::get_projects(call);
+    auto answer = vellora::wait(vellora::commands::get_projects(call));
     if (!answer) {
       state.SkipWithError(answer.error().c_str());
       break;
     }
-    std::string text = answer->dump();
-    length = text.size();
-    benchmark::DoNotOptimize(text);
+    length = answer->text().size();
+    benchmark::DoNotOptimize(answer);
   }
   state.SetItemsProcessed(state.iterations() * kJobs);
   state.counters["json_bytes"] = static_cast<double>(length);

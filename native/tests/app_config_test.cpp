@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/app_config.hpp"
+#include "support/answer.hpp"
 #include "support/support.hpp"
 
 namespace vellora {
@@ -88,10 +89,10 @@ class AppConfigCommands : public ::testing::Test {
   ScopedEnv config_home{"XDG_CONFIG_HOME", home.path().string()};
   fs::path file = home / "Vellora" / "config.json";
 
-  static CommandResult get() {
+  static testing::Answer get() {
     return commands::get_app_configuration(make_call("get_app_configuration").invoke);
   }
-  static CommandResult update(json args) {
+  static testing::Answer update(json args) {
     return commands::update_app_configuration(
         make_call("update_app_configuration", std::move(args)).invoke);
   }
@@ -108,7 +109,7 @@ class AppConfigCommands : public ::testing::Test {
 TEST_F(AppConfigCommands, CreatesTheDefaultFileOnFirstUse) {
   auto config = get();
   ASSERT_TRUE(config) << config.error();
-  EXPECT_EQ(config->dump(), R"({"default_project_folder":null,"auto_backup":true})");
+  EXPECT_EQ(config.text(), R"({"default_project_folder":null,"auto_backup":true})");
   EXPECT_EQ(read_file(file), kDefaultFile);
   EXPECT_EQ(folder_entries(), std::vector<std::string>{"config.json"});
 }
@@ -117,15 +118,15 @@ TEST_F(AppConfigCommands, StoresAnExistingFolderUnaltered) {
   const fs::path folder = home / "jobs \"a\\b\"";
   fs::create_directories(folder);
   const std::string given = folder.string() + "/";
-  ASSERT_EQ(update({{"defaultProjectFolder", given}}), Value("Configuration updated successfully"));
+  ASSERT_EQ(*update({{"defaultProjectFolder", given}}), "Configuration updated successfully");
   EXPECT_EQ(read_file(file), "{\n  \"default_project_folder\": " + json(given).dump() +
                                  ",\n  \"auto_backup\": true\n}");
-  EXPECT_EQ(get()->at("default_project_folder"), given);
+  EXPECT_EQ((*get()).at("default_project_folder"), given);
 
   // Without a folder (absent or null) the stored one stays, and the file is written again.
   ASSERT_TRUE(update(json::object()));
   ASSERT_TRUE(update({{"defaultProjectFolder", nullptr}}));
-  EXPECT_EQ(get()->at("default_project_folder"), given);
+  EXPECT_EQ((*get()).at("default_project_folder"), given);
   EXPECT_EQ(folder_entries(), std::vector<std::string>{"config.json"});
 }
 
@@ -156,14 +157,14 @@ TEST_F(AppConfigCommands, AnUnreadableFileFailsTheReadAndIsReplacedByAnUpdate) {
     EXPECT_EQ(get().error(), error);
     EXPECT_EQ(read_file(file), content);  // a failed read leaves the file alone
     ASSERT_TRUE(update({{"defaultProjectFolder", folder}}));
-    EXPECT_EQ(get()->dump(), Value({{"default_project_folder", folder}, {"auto_backup", true}})
-                                 .dump());  // the default plus the folder
+    EXPECT_EQ(get().text(), Value({{"default_project_folder", folder}, {"auto_backup", true}})
+                                .dump());  // the default plus the folder
   }
 }
 
 TEST_F(AppConfigCommands, KeepsTheFlagAndDropsUnknownKeysOnUpdate) {
   write_file(file, R"([null,false])");
-  EXPECT_EQ(get()->dump(), R"({"default_project_folder":null,"auto_backup":false})");
+  EXPECT_EQ(get().text(), R"({"default_project_folder":null,"auto_backup":false})");
   write_file(file, R"({"auto_backup":false,"theme":"dark"})");
   ASSERT_TRUE(update(json::object()));
   EXPECT_EQ(read_file(file), "{\n  \"default_project_folder\": null,\n  \"auto_backup\": false\n}");

@@ -57,7 +57,7 @@ TEST(Args, AcceptsWhatTheRulesAllow) {
   EXPECT_FALSE(args::optional_text(call.invoke, "n")->has_value());
   EXPECT_FALSE(args::optional_text(call.invoke, "absent")->has_value());
   EXPECT_TRUE(args::text_list(call.invoke, "l")->empty());
-  EXPECT_TRUE(args::value(call.invoke, "n")->is_null());
+  EXPECT_TRUE((*args::value(call.invoke, "n"))->is_null());
   EXPECT_FALSE(args::value(call.invoke, "absent").has_value());
 }
 

@@ -5,6 +5,7 @@
 #include "lib/clients.hpp"
 #include "lib/ids.hpp"
 #include "lib/white_space.hpp"
+#include "support/answer.hpp"
 #include "support/support.hpp"
 #include "support/test_database.hpp"
 
@@ -15,21 +16,21 @@ using nlohmann::json;
 using testing::make_call;
 using testing::test_database;
 
-CommandResult call(const std::string& command, json args = json::object()) {
+testing::Answer call(const std::string& command, json args = json::object()) {
   auto pending = make_call(command, std::move(args));
-  if (command == "get_clients") return commands::get_clients(pending.invoke);
-  if (command == "create_client") return commands::create_client(pending.invoke);
-  if (command == "update_client") return commands::update_client(pending.invoke);
-  if (command == "delete_client") return commands::delete_client(pending.invoke);
-  return commands::cleanup_duplicate_clients(pending.invoke);
+  if (command == "get_clients") return wait(commands::get_clients(pending.invoke));
+  if (command == "create_client") return wait(commands::create_client(pending.invoke));
+  if (command == "update_client") return wait(commands::update_client(pending.invoke));
+  if (command == "delete_client") return wait(commands::delete_client(pending.invoke));
+  return wait(commands::cleanup_duplicate_clients(pending.invoke));
 }
 
-CommandResult create(json client) {
+testing::Answer create(json client) {
   return call("create_client", {{"client", std::move(client)}});
 }
 
 void run(const std::string& statement) {
-  auto done = test_database().execute(statement);
+  auto done = wait(test_database().execute(statement));
   ASSERT_TRUE(done) << statement << ": " << done.error();
 }
 

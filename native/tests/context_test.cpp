@@ -7,7 +7,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
 
-#include "framework/gobject.hpp"
+#include "base/glib.hpp"
 #include "lib/context.hpp"
 
 namespace vellora {
@@ -73,8 +73,8 @@ TEST(Context, WindowIconIsTheDecodedSmallIcon) {
   ASSERT_EQ(ctx.default_window_icon.rgba.size(), 4096u);
 
   GError* error = nullptr;
-  auto png = framework::Ref<GdkPixbuf>::adopt(
-      gdk_pixbuf_new_from_file((kIcons / "32x32.png").c_str(), &error));
+  auto png =
+      Ref<GdkPixbuf>::adopt(gdk_pixbuf_new_from_file((kIcons / "32x32.png").c_str(), &error));
   ASSERT_TRUE(png) << (error ? error->message : "");
   ASSERT_EQ(gdk_pixbuf_get_width(png.get()), 32);
   ASSERT_TRUE(gdk_pixbuf_get_has_alpha(png.get()));

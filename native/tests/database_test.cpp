@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/database.hpp"
+#include "lib/startup.hpp"
 #include "platform/process.hpp"
 #include "support/support.hpp"
 
@@ -25,7 +26,7 @@ const std::vector<std::string> kNewProjectColumns = {
 
 std::vector<std::string> column_names(sql::Pool& pool, const std::string& table) {
   std::vector<std::string> names;
-  const auto rows = pool.fetch_all("PRAGMA table_info(" + table + ")").value();
+  const auto rows = wait(pool.fetch_all("PRAGMA table_info(" + table + ")")).value();
   for (const auto& row : rows) {
     names.push_back(row.text("name").value());
   }
@@ -33,7 +34,8 @@ std::vector<std::string> column_names(sql::Pool& pool, const std::string& table)
 }
 
 std::string stored_definition(sql::Pool& pool, const std::string& table) {
-  auto row = pool.fetch_optional("SELECT sql FROM sqlite_master WHERE name = ?", {table}).value();
+  auto row =
+      wait(pool.fetch_optional("SELECT sql FROM sqlite_master WHERE name = ?", {table})).value();
   return row ? row->text("sql").value() : "no table";
 }
 
@@ -42,7 +44,7 @@ class Database : public ::testing::Test {
  protected:
   std::filesystem::path db_file() const { return home_ / "Vellora" / "vellora.db"; }
   std::shared_ptr<sql::Pool> start() {
-    auto pool = init_database();
+    auto pool = wait(init_database());
     if (!pool) throw std::runtime_error(pool.error());
     return *pool;
   }
@@ -50,10 +52,10 @@ class Database : public ::testing::Test {
   void make_old_database(const std::string& create_projects) {
     std::filesystem::create_directories(db_file().parent_path());
     auto pool = sql::Pool::open("sqlite:" + db_file().string() + "?mode=rwc").value();
-    ASSERT_TRUE(pool->execute(create_projects));
-    ASSERT_TRUE(pool->execute(
+    ASSERT_TRUE(wait(pool->execute(create_projects)));
+    ASSERT_TRUE(wait(pool->execute(
         "INSERT INTO projects (id, cvj_filename, job_name, client_name, created_date) "
-        "VALUES ('old', 'a.cvj', 'Old job', 'Acme', '2020-01-01')"));
+        "VALUES ('old', 'a.cvj', 'Old job', 'Acme', '2020-01-01')")));
   }
 
   TempDir home_;
@@ -103,31 +105,32 @@ TEST_F(Database, CreatesTheThreeTablesOnAFreshProfile) {
   const std::string config = stored("config", {"key TEXT PRIMARY KEY", "value TEXT"});
   EXPECT_EQ(stored_definition(*pool, "config"), config);
   EXPECT_EQ(config.size() + 32, 120u);
-  auto indexes = pool->fetch_all("SELECT name FROM sqlite_master WHERE type = 'index'").value();
+  auto indexes =
+      wait(pool->fetch_all("SELECT name FROM sqlite_master WHERE type = 'index'")).value();
   EXPECT_EQ(indexes.size(), 3u) << "only the primary keys' own indexes";
 }
 
 TEST_F(Database, ASecondStartChangesNothing) {
   auto schema = [](sql::Pool& pool) {
     std::string text;
-    const auto rows = pool.fetch_all("SELECT sql FROM sqlite_master").value();
+    const auto rows = wait(pool.fetch_all("SELECT sql FROM sqlite_master")).value();
     for (const auto& row : rows) text += row.optional_text("sql").value().value_or("-") + "\n";
     return text;
   };
   std::string schema_before;
   {
     auto pool = start();
-    ASSERT_TRUE(pool->execute(
+    ASSERT_TRUE(wait(pool->execute(
         "INSERT INTO projects (id, cvj_filename, job_name, client_name, created_date) "
-        "VALUES ('kept', '', 'Kept', '', '2024-05-01')"));
-    ASSERT_TRUE(pool->execute("INSERT INTO config VALUES ('theme', 'dark')"));
+        "VALUES ('kept', '', 'Kept', '', '2024-05-01')")));
+    ASSERT_TRUE(wait(pool->execute("INSERT INTO config VALUES ('theme', 'dark')")));
     schema_before = schema(*pool);
   }
   auto pool = start();
   EXPECT_EQ(schema(*pool), schema_before);
   EXPECT_EQ(column_names(*pool, "projects"), kNewProjectColumns);
-  EXPECT_EQ(pool->fetch_all("SELECT id FROM projects").value().size(), 1u);
-  EXPECT_EQ(pool->fetch_optional("SELECT value FROM config").value()->text("value").value(),
+  EXPECT_EQ(wait(pool->fetch_all("SELECT id FROM projects")).value().size(), 1u);
+  EXPECT_EQ(wait(pool->fetch_optional("SELECT value FROM config")).value()->text("value").value(),
             "dark");
 }
 
@@ -157,7 +160,7 @@ TEST_F(Database, BringsAnOlderProjectsTableUpToDate) {
     auto expected = before;
     expected.insert(expected.end(), c.added.begin(), c.added.end());
     EXPECT_EQ(column_names(*pool, "projects"), expected) << c.older_columns;
-    auto row = pool->fetch_optional("SELECT * FROM projects WHERE id = 'old'").value();
+    auto row = wait(pool->fetch_optional("SELECT * FROM projects WHERE id = 'old'")).value();
     ASSERT_TRUE(row);
     EXPECT_EQ(row->text("job_name").value(), "Old job");
     for (const auto& column : c.added) {
@@ -168,14 +171,14 @@ TEST_F(Database, BringsAnOlderProjectsTableUpToDate) {
 
 TEST_F(Database, StopsWhenTheDataFolderOrTheFileIsUnusable) {
   testing::write_file(home_ / "Vellora", "a file where the folder should be");
-  auto blocked = init_database();
+  auto blocked = wait(init_database());
   ASSERT_FALSE(blocked);
   EXPECT_NE(blocked.error().find("cannot create the data folder"), std::string::npos)
       << blocked.error();
 
   std::filesystem::remove(home_ / "Vellora");
   testing::write_file(db_file(), std::string(4096, 'x'));
-  auto not_a_database = init_database();
+  auto not_a_database = wait(init_database());
   ASSERT_FALSE(not_a_database);
   EXPECT_EQ(not_a_database.error(), "file is not a database");
 }
@@ -185,7 +188,7 @@ TEST_F(Database, FallsBackToAFolderBesideTheProgramWhenNoKnownFolderResolves) {
   ScopedEnv no_home("HOME", std::nullopt);
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(home_.path());
-  auto pool = init_database();
+  auto pool = wait(init_database());
   std::filesystem::current_path(previous);
   ASSERT_TRUE(pool) << pool.error();
   EXPECT_TRUE(std::filesystem::is_regular_file(home_ / "vellora_data" / "vellora.db"));
@@ -194,8 +197,8 @@ TEST_F(Database, FallsBackToAFolderBesideTheProgramWhenNoKnownFolderResolves) {
 
 TEST_F(Database, EnforcesTheClientLinkOnEveryConnection) {
   auto pool = start();
-  ASSERT_TRUE(pool->execute(
-      "INSERT INTO clients (id, full_name, created_date) VALUES ('c1', 'Acme', '2024-01-01')"));
+  ASSERT_TRUE(wait(pool->execute(
+      "INSERT INTO clients (id, full_name, created_date) VALUES ('c1', 'Acme', '2024-01-01')")));
   const std::string insert =
       "INSERT INTO projects (id, cvj_filename, job_name, clientId, client_name, created_date) "
       "VALUES (?, '', 'Job', ?, 'Acme', '2024-01-01')";
@@ -204,7 +207,7 @@ TEST_F(Database, EnforcesTheClientLinkOnEveryConnection) {
   std::vector<std::string> errors(20);
   for (int i = 0; i < 20; ++i) {
     threads.emplace_back([&, i] {
-      auto done = pool->execute(insert, {"unknown-" + std::to_string(i), "no-such-client"});
+      auto done = wait(pool->execute(insert, {"unknown-" + std::to_string(i), "no-such-client"}));
       errors[static_cast<std::size_t>(i)] = done ? "inserted" : done.error();
     });
   }
@@ -218,16 +221,17 @@ TEST_F(Database, EnforcesTheClientLinkOnEveryConnection) {
   auto fresh = sql::Pool::open("sqlite:" + db_file().string() + "?mode=rwc", short_lived).value();
   for (int i = 0; i < 3; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    auto done = fresh->execute(insert, {"fresh-" + std::to_string(i), "no-such-client"});
+    auto done = wait(fresh->execute(insert, {"fresh-" + std::to_string(i), "no-such-client"}));
     EXPECT_EQ(done ? "inserted" : done.error(), "FOREIGN KEY constraint failed");
   }
 
-  EXPECT_TRUE(pool->execute(insert, {"linked", "c1"}));
-  EXPECT_TRUE(pool->execute(insert, {"unlinked", std::nullopt})) << "NULL is never checked";
-  EXPECT_EQ(pool->execute("DELETE FROM clients WHERE id = 'c1'").error(),
+  EXPECT_TRUE(wait(pool->execute(insert, {"linked", "c1"})));
+  EXPECT_TRUE(wait(pool->execute(insert, {"unlinked", std::nullopt}))) << "NULL is never checked";
+  EXPECT_EQ(wait(pool->execute("DELETE FROM clients WHERE id = 'c1'")).error(),
             "FOREIGN KEY constraint failed");
 }
 
+// The holder is process-wide, so everything about filling it is one test.
 TEST(DatabasePool, IsEmptyUntilFilledOnceAndThenKeepsItsPool) {
   TempDir dir;
   EXPECT_THROW(
@@ -245,24 +249,24 @@ TEST(DatabasePool, IsEmptyUntilFilledOnceAndThenKeepsItsPool) {
   EXPECT_TRUE(set_database_pool(first));
   EXPECT_FALSE(set_database_pool(second));
   EXPECT_EQ(&get_database_pool(), first.get());
+
+  ScopedEnv data_home("XDG_DATA_HOME", dir.path().string());
+  auto refused = wait(startup_database_block());
+  ASSERT_FALSE(refused);
+  EXPECT_TRUE(refused.error().starts_with("Failed to set database connection: Pool { url: "))
+      << refused.error();
+  EXPECT_EQ(&get_database_pool(), first.get());
 }
 
-TEST(DatabaseStartUp, EndsTheProcessWithStatus101AndTheReason) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+TEST(DatabaseStartUp, SaysWhyTheDatabaseCouldNotBeOpened) {
   TempDir home;
   ScopedEnv data_home("XDG_DATA_HOME", home.path().string());
   testing::write_file(home / "Vellora", "");
-  EXPECT_EXIT(startup_database_block(), ::testing::ExitedWithCode(101),
-              "^Failed to initialize database: cannot create the data folder ");
-
-  std::filesystem::remove(home / "Vellora");
-  EXPECT_EXIT(
-      {
-        set_database_pool(
-            sql::Pool::open("sqlite:" + (home / "x.db").string() + "?mode=rwc").value());
-        startup_database_block();
-      },
-      ::testing::ExitedWithCode(101), "^Failed to set database connection: Pool \\{ url: ");
+  auto refused = wait(startup_database_block());
+  ASSERT_FALSE(refused);
+  EXPECT_TRUE(
+      refused.error().starts_with("Failed to initialize database: cannot create the data folder "))
+      << refused.error();
 }
 
 TEST(DatabaseStartUp, TheProgramStopsBeforeItsWindowWhenTheDatabaseCannotOpen) {

@@ -7,8 +7,8 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include "base/glib.hpp"
 #include "framework/assets.hpp"
-#include "framework/gobject.hpp"
 #include "support/support.hpp"
 
 namespace vellora {
@@ -22,12 +22,12 @@ framework::EmbeddedAssets embedded() {
 }
 
 std::string hash_source(const std::string& bytes) {
-  framework::Unique<GChecksum, g_checksum_free> checksum(g_checksum_new(G_CHECKSUM_SHA256));
+  Unique<GChecksum, g_checksum_free> checksum(g_checksum_new(G_CHECKSUM_SHA256));
   g_checksum_update(checksum.get(), reinterpret_cast<const guchar*>(bytes.data()), bytes.size());
   guint8 digest[32];
   gsize length = sizeof digest;
   g_checksum_get_digest(checksum.get(), digest, &length);
-  framework::Unique<gchar, g_free> base64(g_base64_encode(digest, length));
+  Unique<gchar, g_free> base64(g_base64_encode(digest, length));
   return "'sha256-" + std::string(base64.get()) + "'";
 }
 

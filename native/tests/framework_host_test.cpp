@@ -50,6 +50,47 @@ TEST(Host, OnlyPluginPrefixedNamesAreFrameworkCommands) {
   }
 }
 
+// What a hostile page may post must never take the process down, and what it sends must be
+// read exactly as a whole.
+TEST(Host, TheChannelReadsWholeMessagesAndRefusesWhatNoCommandTakes) {
+  auto read = read_request(R"({"args":{"key":"k","value":"1"},"cmd":"save_config"})");
+  ASSERT_TRUE(read.has_value()) << read.error();
+  EXPECT_EQ(read->command, "save_config");
+  EXPECT_EQ(read->args, (nlohmann::json{{"key", "k"}, {"value", "1"}}));
+  EXPECT_EQ(read_request(R"({"cmd":"get_projects"})")->args, nlohmann::json::object());
+
+  const std::string shape = "invalid IPC message: expected {\"cmd\": NAME, \"args\": VALUE}";
+  const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+  const std::string deepest_taken =
+      std::string(kMaxMessageDepth - 1, '[') + std::string(kMaxMessageDepth - 1, ']');
+  const std::pair<std::string, std::string> refused[] = {
+      {R"({"cmd":"x","args":)" + deep + "}", "invalid IPC message: nested deeper than 256 levels"},
+      {std::string(R"({"cmd":"save_config","args":{"key":"k","value":"1"}})") +
+           std::string(1, '\0') + "garbage",
+       shape},
+      {std::string(R"({"cmd":"save_config","args":{"key":"k","val)") + std::string(1, '\0') +
+           R"(ue":"1"}})",
+       shape},
+      {R"({"cmd":"get_config","cmd":"save_config","args":{}})",
+       "invalid IPC message: the key \"cmd\" appears more than once"},
+      {R"({"cmd":"save_config","args":{"key":"a"},"args":{"key":"b","value":"1"}})",
+       "invalid IPC message: the key \"args\" appears more than once"},
+      {"", shape},
+      {"[]", shape},
+      {R"({"args":{}})", shape},
+      {R"({"cmd":5})", shape},
+      {R"({"cmd":"x"} trailing)", shape},
+  };
+  for (const auto& [message, refusal] : refused) {
+    auto answer = read_request(message);
+    ASSERT_FALSE(answer.has_value()) << message.substr(0, 80);
+    EXPECT_EQ(answer.error(), refusal) << message.substr(0, 80);
+  }
+  // Keys repeated below the envelope belong to the command's own reading.
+  EXPECT_TRUE(read_request(R"({"cmd":"x","args":{"a":1,"a":2}})").has_value());
+  EXPECT_TRUE(read_request(R"({"cmd":"x","args":)" + deepest_taken + "}").has_value());
+}
+
 TEST(Host, DownloadsNeverOverwriteAnExistingFile) {
   testing::TempDir dir;
   EXPECT_EQ(unique_download_path(dir.path(), "Vellora_UserGuide.html"),

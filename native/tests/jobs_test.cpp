@@ -42,8 +42,7 @@ const json kNullProject = {{"cvj_filename", ""},
 // Runs a job command the way the page calls it and answers what the page receives.
 Answer call(const std::string& command, json args = json::object()) {
   auto invocation = make_call(command, std::move(args));
-  using Fn = CommandResult (*)(const Invoke&);
-  static const std::map<std::string, Fn> commands = {
+  static const std::map<std::string, AwaitingCommand> commands = {
       {"get_projects", commands::get_projects},
       {"create_project", commands::create_project},
       {"update_project", commands::update_project},
@@ -51,7 +50,7 @@ Answer call(const std::string& command, json args = json::object()) {
       {"bulk_delete_projects", commands::bulk_delete_projects},
       {"clear_all_projects", commands::clear_all_projects},
   };
-  return commands.at(command)(invocation.invoke);
+  return wait(commands.at(command)(invocation.invoke));
 }
 
 // The editable values of a stored job, as get_projects answers them.
@@ -69,11 +68,11 @@ json stored(const std::string& id) {
 }
 
 void insert_row(const std::string& values) {
-  ASSERT_TRUE(testing::test_database().execute(
+  ASSERT_TRUE(wait(testing::test_database().execute(
       "INSERT INTO projects (id, cvj_filename, job_name, job_ticket, clientId, client_name, "
       "assigned_user, status, priority, start_date, due_date, production_date, install_date, "
       "job_tags, notes, description, job_folder, vl_hub_links, created_date) VALUES (" +
-      values + ")"));
+      values + ")")));
 }
 
 std::string utc_date(std::chrono::system_clock::time_point at) {
@@ -86,7 +85,9 @@ std::string utc_date(std::chrono::system_clock::time_point at) {
 
 class Jobs : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(testing::test_database().execute("DELETE FROM projects")); }
+  void SetUp() override {
+    ASSERT_TRUE(wait(testing::test_database().execute("DELETE FROM projects")));
+  }
 };
 
 TEST_F(Jobs, ReadsProjectDataKeyByKeyWithWholeDefaults) {
@@ -144,32 +145,53 @@ TEST_F(Jobs, ReadsProjectDataKeyByKeyWithWholeDefaults) {
 }
 
 TEST_F(Jobs, AnswersEachJobAsNineteenKeysInOrder) {
-  jobs::Project project;
-  project.id = "id-1";
-  project.job_name = "Quote \"A\" \\ \xC3\xA9\n";
-  project.vl_hub_links = "not json [";
-  project.created_date = "2024-03-01";
-  EXPECT_EQ(jobs::serialize_project(project).dump(),
-            "{\"id\":\"id-1\",\"cvj_filename\":\"\",\"job_name\":\"Quote \\\"A\\\" \\\\ "
-            "\xC3\xA9\\n\",\"job_ticket\":\"\",\"clientId\":null,\"client_name\":\"\","
-            "\"assigned_user\":\"\",\"status\":\"\",\"priority\":\"\",\"start_date\":null,"
-            "\"due_date\":null,\"production_date\":null,\"install_date\":null,\"job_tags\":\"\","
-            "\"notes\":\"\",\"description\":null,\"job_folder\":null,\"vl_hub_links\":\"not json "
-            "[\",\"created_date\":\"2024-03-01\"}");
-
   // A row that another tool filled with NULLs reads as empty texts and nulls.
   insert_row(
       "'r1', 'f.cvj', 'Job', NULL, NULL, 'Acme', NULL, 'Not Started', 'Medium', NULL, NULL, "
       "NULL, NULL, NULL, NULL, NULL, NULL, NULL, '2024-01-01'");
-  auto projects = *call("get_projects", {{"ignored", 1}});
-  ASSERT_EQ(projects.size(), 1u);
-  EXPECT_EQ(projects[0].dump(),
-            "{\"id\":\"r1\",\"cvj_filename\":\"f.cvj\",\"job_name\":\"Job\",\"job_ticket\":\"\","
+  EXPECT_EQ(call("get_projects", {{"ignored", 1}}).text(),
+            "[{\"id\":\"r1\",\"cvj_filename\":\"f.cvj\",\"job_name\":\"Job\",\"job_ticket\":\"\","
             "\"clientId\":null,\"client_name\":\"Acme\",\"assigned_user\":\"\",\"status\":\"Not "
             "Started\",\"priority\":\"Medium\",\"start_date\":null,\"due_date\":null,"
             "\"production_date\":null,\"install_date\":null,\"job_tags\":\"\",\"notes\":\"\","
             "\"description\":null,\"job_folder\":null,\"vl_hub_links\":null,\"created_date\":"
-            "\"2024-01-01\"}");
+            "\"2024-01-01\"}]");
+}
+
+// The list is written straight from the rows; it must read byte for byte as the JSON library
+// writes the same records, whatever the texts hold.
+TEST_F(Jobs, WritesTheListAsTheJsonLibraryWouldWhateverTheTextsHold) {
+  const std::vector<std::string> texts = {
+      "Quote \"A\" \\ back\\slash",
+      "line\nfeed\ttab\rreturn\b\f",
+      std::string("nul\0inside", 10),
+      "\x01\x1F\x7F control and delete",
+      "d\xC3\xA9j\xC3\xA0 \xF0\x9F\x93\x81 \xE2\x80\xA8 separators",
+      "</script><b onclick=\"x\">",
+      "not json [",
+      "",
+  };
+  auto& pool = testing::test_database();
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    std::vector<sql::Param> values(18, texts[i]);
+    values[0] = "id-" + std::to_string(i);
+    values[4] = std::nullopt;  // clientId
+    values.push_back("2024-01-0" + std::to_string(i % 9 + 1));
+    ASSERT_TRUE(wait(pool.execute(
+        "INSERT INTO projects (id, cvj_filename, job_name, job_ticket, clientId, client_name, "
+        "assigned_user, status, priority, start_date, due_date, production_date, install_date, "
+        "job_tags, notes, description, job_folder, vl_hub_links, created_date) VALUES (?, ?, ?, "
+        "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        values)));
+  }
+  auto list = call("get_projects");
+  ASSERT_EQ((*list).size(), texts.size());
+  EXPECT_EQ(list.text(), (*list).dump(-1, ' ', false, json::error_handler_t::strict));
+  for (const auto& project : *list) {
+    const auto at = std::stoul(project["id"].get<std::string>().substr(3));
+    EXPECT_EQ(project["notes"], texts[at]);
+    EXPECT_EQ(project["vl_hub_links"], texts[at]);
+  }
 }
 
 TEST_F(Jobs, ListsNewestFirstAndAnEmptyTableAsAnEmptyArray) {
@@ -196,7 +218,7 @@ TEST_F(Jobs, RefusesTheListWhenARowIsNotText) {
        "valid UTF-8"},
   };
   for (const auto& c : cases) {
-    ASSERT_TRUE(testing::test_database().execute("DELETE FROM projects"));
+    ASSERT_TRUE(wait(testing::test_database().execute("DELETE FROM projects")));
     insert_row("'bad', '', '', '', NULL, '', '', '', '', NULL, NULL, NULL, NULL, '', " + c.notes +
                ", NULL, NULL, NULL, '2024-01-01'");
     EXPECT_EQ(call("get_projects").error(), c.error);
@@ -213,8 +235,8 @@ TEST_F(Jobs, MakesRandomVersion4IdsAndTheUtcCreationDate) {
     auto id = call("create_project", {{"projectData", json::object()}});
     const std::string after = utc_date(std::chrono::system_clock::now());
     ASSERT_TRUE(id.has_value());
-    EXPECT_TRUE(testing::is_uuid_v4(id->get<std::string>())) << *id;
-    seen.insert(*id);
+    EXPECT_TRUE(testing::is_uuid_v4((*id).get<std::string>())) << id.text();
+    seen.insert((*id).get<std::string>());
     std::string created = stored(*id)["created_date"];
     EXPECT_TRUE(created == before || created == after) << zone << ": " << created;
   }
@@ -271,7 +293,7 @@ TEST_F(Jobs, BulkDeleteCountsTheRowsRemoved) {
       {{"unknown", "other"}, "!No projects were deleted", 3},
   };
   for (const auto& c : cases) {
-    ASSERT_TRUE(testing::test_database().execute("DELETE FROM projects"));
+    ASSERT_TRUE(wait(testing::test_database().execute("DELETE FROM projects")));
     for (const char* id : {"a", "b", "c"}) {
       insert_row("'" + std::string(id) +
                  "', '', '', '', NULL, '', '', '', '', NULL, NULL, NULL, NULL, '', '', NULL, NULL, "
@@ -283,7 +305,7 @@ TEST_F(Jobs, BulkDeleteCountsTheRowsRemoved) {
     } else {
       EXPECT_EQ(*answer, c.answer) << json(c.ids).dump();
     }
-    EXPECT_EQ(call("get_projects")->size(), c.left) << json(c.ids).dump();
+    EXPECT_EQ((*call("get_projects")).size(), c.left) << json(c.ids).dump();
   }
 }
 
@@ -335,53 +357,74 @@ TEST_F(Jobs, RefusesArgumentsBeforeTouchingTheTable) {
   };
   for (const auto& c : cases) EXPECT_EQ(call(c.command, c.args).error(), c.error) << c.args;
   EXPECT_EQ(stored(kept)["job_name"], "Kept");
-  EXPECT_EQ(call("get_projects")->size(), 1u);
+  EXPECT_EQ((*call("get_projects")).size(), 1u);
 }
 
 // Each failure of the database is answered with the command's own prefix. Triggers make the
-// one statement that a case is about fail (or, with IGNORE, change nothing).
-TEST(JobsOnAFailingDatabase, AnswersWithTheCommandsOwnPrefix) {
+// one statement that a case is about fail (or, with IGNORE, change nothing); they are dropped
+// again however the test ends.
+class JobsOnAFailingDatabase : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    for (const char* trigger : {"no_update", "no_insert", "skip_delete", "no_delete"}) {
+      ASSERT_TRUE(wait(pool.execute("DROP TRIGGER IF EXISTS " + std::string(trigger))));
+    }
+  }
+  sql::Pool& pool = testing::test_database();
+  const jobs::ProjectData data = jobs::read_project_data(json::object());
+};
+
+TEST_F(JobsOnAFailingDatabase, AnswersWithTheCommandsOwnPrefix) {
   TempDir dir;
   auto no_tables = sql::Pool::open("sqlite:" + (dir / "empty.db").string() + "?mode=rwc").value();
-  jobs::ProjectData data;
-  EXPECT_EQ(jobs::get_projects(*no_tables).error(),
+  EXPECT_EQ(wait(jobs::list_json(*no_tables)).error(),
             "Failed to fetch projects: no such table: projects");
-  EXPECT_EQ(jobs::create_project(*no_tables, data).error(),
+  EXPECT_EQ(wait(jobs::create(*no_tables, data)).error(),
             "Failed to create project: no such table: projects");
-  EXPECT_EQ(jobs::update_project(*no_tables, "x", data).error(),
+  EXPECT_EQ(wait(jobs::update(*no_tables, "x", data)).error(),
             "Failed to check project existence: no such table: projects");
-  EXPECT_EQ(jobs::delete_project(*no_tables, "x").error(),
+  EXPECT_EQ(wait(jobs::remove(*no_tables, "x")).error(),
             "Failed to check project existence: no such table: projects");
-  EXPECT_EQ(jobs::bulk_delete_projects(*no_tables, {"x"}).error(),
+  EXPECT_EQ(wait(jobs::remove_many(*no_tables, {"x"})).error(),
             "Failed to delete projects: no such table: projects");
-  EXPECT_EQ(jobs::clear_all_projects(*no_tables).error(),
+  EXPECT_EQ(wait(jobs::remove_all(*no_tables)).error(),
             "Failed to clear projects: no such table: projects");
 
-  auto& pool = testing::test_database();
-  ASSERT_TRUE(pool.execute("DELETE FROM projects"));
-  auto id = jobs::create_project(pool, data).value();
-  ASSERT_TRUE(pool.execute(
+  ASSERT_TRUE(wait(pool.execute("DELETE FROM projects")));
+  auto id = wait(jobs::create(pool, data));
+  ASSERT_TRUE(id) << id.error();
+  ASSERT_TRUE(wait(pool.execute(
       "CREATE TRIGGER no_update BEFORE UPDATE ON projects BEGIN SELECT RAISE(ABORT, 'locked "
-      "job'); END"));
-  EXPECT_EQ(jobs::update_project(pool, id, data).error(), "Failed to update project: locked job");
-  ASSERT_TRUE(pool.execute(
-      "CREATE TRIGGER no_insert BEFORE INSERT ON projects BEGIN SELECT RAISE(ABORT, 'full'); END"));
-  EXPECT_EQ(jobs::create_project(pool, data).error(), "Failed to create project: full");
-  ASSERT_TRUE(pool.execute(
-      "CREATE TRIGGER skip_delete BEFORE DELETE ON projects BEGIN SELECT RAISE(IGNORE); END"));
-  EXPECT_EQ(jobs::delete_project(pool, id).error(), "No project was deleted");
-  EXPECT_EQ(jobs::bulk_delete_projects(pool, {id}).error(), "No projects were deleted");
-  EXPECT_EQ(*jobs::clear_all_projects(pool), "Cleared 0 projects from database");
-  ASSERT_TRUE(pool.execute("DROP TRIGGER skip_delete"));
-  ASSERT_TRUE(pool.execute(
+      "job'); END")));
+  EXPECT_EQ(wait(jobs::update(pool, *id, data)).error(), "Failed to update project: locked job");
+  ASSERT_TRUE(
+      wait(pool.execute("CREATE TRIGGER no_insert BEFORE INSERT ON projects BEGIN SELECT "
+                        "RAISE(ABORT, 'full'); END")));
+  EXPECT_EQ(wait(jobs::create(pool, data)).error(), "Failed to create project: full");
+  ASSERT_TRUE(wait(pool.execute(
+      "CREATE TRIGGER skip_delete BEFORE DELETE ON projects BEGIN SELECT RAISE(IGNORE); END")));
+  EXPECT_EQ(wait(jobs::remove(pool, *id)).error(), "No project was deleted");
+  EXPECT_EQ(wait(jobs::remove_many(pool, {*id})).error(), "No projects were deleted");
+  EXPECT_EQ(wait(jobs::remove_all(pool)).value(), "Cleared 0 projects from database");
+  ASSERT_TRUE(wait(pool.execute("DROP TRIGGER skip_delete")));
+  ASSERT_TRUE(wait(pool.execute(
       "CREATE TRIGGER no_delete BEFORE DELETE ON projects BEGIN SELECT RAISE(ABORT, 'kept'); "
-      "END"));
-  EXPECT_EQ(jobs::delete_project(pool, id).error(), "Failed to delete project: kept");
-  EXPECT_EQ(jobs::bulk_delete_projects(pool, {id}).error(), "Failed to delete projects: kept");
-  EXPECT_EQ(jobs::clear_all_projects(pool).error(), "Failed to clear projects: kept");
-  for (const char* trigger : {"no_update", "no_insert", "no_delete"}) {
-    ASSERT_TRUE(pool.execute("DROP TRIGGER " + std::string(trigger)));
-  }
+      "END")));
+  EXPECT_EQ(wait(jobs::remove(pool, *id)).error(), "Failed to delete project: kept");
+  EXPECT_EQ(wait(jobs::remove_many(pool, {*id})).error(), "Failed to delete projects: kept");
+  EXPECT_EQ(wait(jobs::remove_all(pool)).error(), "Failed to clear projects: kept");
+}
+
+// One statement takes at most SQLite's default number of values, 32,766, whatever limit the
+// library was built with.
+TEST_F(Jobs, BulkDeleteTakesAtMostTheDefaultNumberOfIds) {
+  std::vector<std::string> ids(32766);
+  for (std::size_t i = 0; i < ids.size(); ++i) ids[i] = "unknown-" + std::to_string(i);
+  EXPECT_EQ(call("bulk_delete_projects", {{"projectIds", ids}}).error(),
+            "No projects were deleted");
+  ids.push_back("one-too-many");
+  EXPECT_EQ(call("bulk_delete_projects", {{"projectIds", ids}}).error(),
+            "Failed to delete projects: too many SQL variables");
 }
 
 // The page may send many creates at once (an import, a fast double submit): each one lands.
@@ -396,12 +439,12 @@ TEST_F(Jobs, EveryOneOfManyConcurrentCreatesLands) {
   for (auto& c : calls) ASSERT_TRUE(command_dispatcher(c.invoke));
   std::set<std::string> ids;
   for (auto& c : calls) {
-    auto answer = c.wait(std::chrono::seconds(60));
+    testing::Answer answer = c.wait(std::chrono::seconds(60));
     ASSERT_TRUE(answer.has_value()) << answer.error();
-    ids.insert(answer->get<std::string>());
+    ids.insert((*answer).get<std::string>());
   }
   EXPECT_EQ(ids.size(), static_cast<std::size_t>(kCreates));
-  EXPECT_EQ(call("get_projects")->size(), static_cast<std::size_t>(kCreates));
+  EXPECT_EQ((*call("get_projects")).size(), static_cast<std::size_t>(kCreates));
 }
 
 }  // namespace

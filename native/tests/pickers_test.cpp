@@ -118,7 +118,7 @@ TEST_F(Pickers, SilentDialogRunsOutTheWait) {
     picker.wait = std::chrono::milliseconds(150);
     return picker;
   };
-  EXPECT_EQ(pickers::pick(shortened(pickers::kJobFolderPicker), std::nullopt), nullptr);
+  EXPECT_EQ(*Answer(pickers::pick(shortened(pickers::kJobFolderPicker), std::nullopt)), nullptr);
   for (const auto& picker :
        {pickers::kFolderPicker, pickers::kLinkFilePicker, pickers::kLinkFolderPicker}) {
     const auto answer = pickers::pick(shortened(picker), at("start"));

@@ -1,6 +1,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <latch>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -25,7 +26,7 @@ std::shared_ptr<Pool> open_pool(const std::filesystem::path& file, PoolOptions o
 }
 
 std::string single_text(Pool& pool, std::string_view sql, std::string_view column) {
-  auto row = pool.fetch_optional(sql);
+  auto row = wait(pool.fetch_optional(sql));
   if (!row) return "error: " + row.error();
   if (!*row) return "no row";
   auto text = (*row)->text(column);
@@ -122,7 +123,7 @@ TEST(Pool, ReadsCellsAsTextOnlyWhenTheyAreText) {
       EXPECT_EQ(got, c.text) << c.expression;
     }
   }
-  auto row = pool->fetch_optional("SELECT NULL AS v");
+  auto row = wait(pool->fetch_optional("SELECT NULL AS v"));
   EXPECT_EQ(*(*row)->optional_text("v"), std::nullopt);
   EXPECT_EQ((*row)->text("w").error(), "no column named w");
 }
@@ -130,32 +131,33 @@ TEST(Pool, ReadsCellsAsTextOnlyWhenTheyAreText) {
 TEST(Pool, CountsOnlyTheRowsTheStatementChanged) {
   TempDir dir;
   auto pool = open_pool(dir / "t.db");
-  ASSERT_TRUE(pool->execute("CREATE TABLE t (v TEXT)"));
-  EXPECT_EQ(pool->execute("INSERT INTO t VALUES ('a'), ('b'), ('c')")->rows_affected, 3u);
+  ASSERT_TRUE(wait(pool->execute("CREATE TABLE t (v TEXT)")));
+  EXPECT_EQ(wait(pool->execute("INSERT INTO t VALUES ('a'), ('b'), ('c')"))->rows_affected, 3u);
   // Statements that change no row report 0, not the count of the statement before them.
-  EXPECT_EQ(pool->execute("CREATE TABLE u (v TEXT)")->rows_affected, 0u);
-  EXPECT_EQ(pool->execute("DELETE FROM t WHERE v = 'zzz'")->rows_affected, 0u);
-  EXPECT_EQ(pool->execute("UPDATE t SET v = ? WHERE v <> ?", {"x", "a"})->rows_affected, 2u);
-  EXPECT_EQ(pool->execute("DELETE FROM t")->rows_affected, 3u);
+  EXPECT_EQ(wait(pool->execute("CREATE TABLE u (v TEXT)"))->rows_affected, 0u);
+  EXPECT_EQ(wait(pool->execute("DELETE FROM t WHERE v = 'zzz'"))->rows_affected, 0u);
+  EXPECT_EQ(wait(pool->execute("UPDATE t SET v = ? WHERE v <> ?", {"x", "a"}))->rows_affected, 2u);
+  EXPECT_EQ(wait(pool->execute("DELETE FROM t"))->rows_affected, 3u);
 }
 
 TEST(Pool, BindsValuesAndNeverSplicesThem) {
   TempDir dir;
   auto pool = open_pool(dir / "t.db");
-  ASSERT_TRUE(pool->execute("CREATE TABLE t (a TEXT, b TEXT)"));
+  ASSERT_TRUE(wait(pool->execute("CREATE TABLE t (a TEXT, b TEXT)")));
   const std::string hostile = "x'); DROP TABLE t; --";
-  ASSERT_TRUE(pool->execute("INSERT INTO t VALUES (?, ?)", {hostile, std::nullopt}));
-  auto rows = pool->fetch_all("SELECT a, b FROM t");
+  ASSERT_TRUE(wait(pool->execute("INSERT INTO t VALUES (?, ?)", {hostile, std::nullopt})));
+  auto rows = wait(pool->fetch_all("SELECT a, b FROM t"));
   ASSERT_TRUE(rows);
   ASSERT_EQ(rows->size(), 1u);
   EXPECT_EQ(*(*rows)[0].text("a"), hostile);
   EXPECT_EQ(*(*rows)[0].optional_text("b"), std::nullopt);
 
-  EXPECT_EQ(pool->execute("INSERT INTO t VALUES (?, ?)", {"only one"}).error(),
+  EXPECT_EQ(wait(pool->execute("INSERT INTO t VALUES (?, ?)", {"only one"})).error(),
             "the statement takes 2 values but was given 1");
-  EXPECT_EQ(pool->execute("SELECT 1; DROP TABLE t").error(), "a text may hold only one statement");
-  EXPECT_FALSE(pool->execute("INSERT INTO missing VALUES (1)"));
-  EXPECT_EQ(rows->size(), pool->fetch_all("SELECT * FROM t")->size()) << "the table survived";
+  EXPECT_EQ(wait(pool->execute("SELECT 1; DROP TABLE t")).error(),
+            "a text may hold only one statement");
+  EXPECT_FALSE(wait(pool->execute("INSERT INTO missing VALUES (1)")));
+  EXPECT_EQ(rows->size(), wait(pool->fetch_all("SELECT * FROM t"))->size()) << "the table survived";
 }
 
 TEST(Pool, HandsOutAtMostTenConnectionsAndTimesOutTheNextRequest) {
@@ -164,7 +166,7 @@ TEST(Pool, HandsOutAtMostTenConnectionsAndTimesOutTheNextRequest) {
   options.acquire_timeout = 300ms;
   options.busy_timeout = 20s;  // the ten requests sit in SQLite's busy wait until released
   auto pool = open_pool(dir / "t.db", options);
-  ASSERT_TRUE(pool->execute("CREATE TABLE t (v TEXT)"));
+  ASSERT_TRUE(wait(pool->execute("CREATE TABLE t (v TEXT)")));
 
   OtherConnection other(dir / "t.db");
   other.exec("BEGIN EXCLUSIVE");
@@ -172,12 +174,12 @@ TEST(Pool, HandsOutAtMostTenConnectionsAndTimesOutTheNextRequest) {
   std::atomic<int> succeeded = 0;
   for (int i = 0; i < 10; ++i) {
     holders.emplace_back([&] {
-      if (pool->fetch_all("SELECT v FROM t")) ++succeeded;
+      if (wait(pool->fetch_all("SELECT v FROM t"))) ++succeeded;
     });
   }
   ASSERT_TRUE(eventually([&] { return pool->stats().size == 10 && pool->stats().idle == 0; }));
 
-  auto late = pool->fetch_all("SELECT v FROM t");
+  auto late = wait(pool->fetch_all("SELECT v FROM t"));
   ASSERT_FALSE(late);
   EXPECT_EQ(late.error(), sql::kPoolTimedOut);
   EXPECT_EQ(pool->stats().size, 10u);
@@ -187,7 +189,7 @@ TEST(Pool, HandsOutAtMostTenConnectionsAndTimesOutTheNextRequest) {
   for (auto& holder : holders) holder.join();
   EXPECT_EQ(succeeded, 10);
   EXPECT_EQ(pool->stats().idle, 10u);
-  EXPECT_TRUE(pool->fetch_all("SELECT v FROM t")) << "a connection is free again";
+  EXPECT_TRUE(wait(pool->fetch_all("SELECT v FROM t"))) << "a connection is free again";
 }
 
 TEST(Pool, ServesWaitingRequestsFirstComeFirstServed) {
@@ -196,23 +198,24 @@ TEST(Pool, ServesWaitingRequestsFirstComeFirstServed) {
   options.max_connections = 1;
   options.busy_timeout = 20s;
   auto pool = open_pool(dir / "t.db", options);
-  ASSERT_TRUE(pool->execute("CREATE TABLE arrivals (name TEXT)"));
+  ASSERT_TRUE(wait(pool->execute("CREATE TABLE arrivals (name TEXT)")));
 
   OtherConnection other(dir / "t.db");
   other.exec("BEGIN EXCLUSIVE");
   std::vector<std::thread> threads;
-  threads.emplace_back([&] { (void)pool->fetch_all("SELECT name FROM arrivals"); });
+  threads.emplace_back([&] { (void)wait(pool->fetch_all("SELECT name FROM arrivals")); });
   ASSERT_TRUE(eventually([&] { return pool->stats().idle == 0; }));
   const std::vector<std::string> names = {"first", "second", "third", "fourth", "fifth"};
   for (std::size_t i = 0; i < names.size(); ++i) {
-    threads.emplace_back(
-        [&, i] { ASSERT_TRUE(pool->execute("INSERT INTO arrivals VALUES (?)", {names[i]})); });
+    threads.emplace_back([&, i] {
+      ASSERT_TRUE(wait(pool->execute("INSERT INTO arrivals VALUES (?)", {names[i]})));
+    });
     ASSERT_TRUE(eventually([&] { return pool->stats().waiting == i + 1; }));
   }
   other.exec("COMMIT");
   for (auto& thread : threads) thread.join();
 
-  auto rows = pool->fetch_all("SELECT name FROM arrivals ORDER BY rowid");
+  auto rows = wait(pool->fetch_all("SELECT name FROM arrivals ORDER BY rowid"));
   ASSERT_TRUE(rows);
   std::vector<std::string> order;
   for (const auto& row : *rows) order.push_back(*row.text("name"));
@@ -237,7 +240,7 @@ TEST(Pool, ReplacesConnectionsPastTheirLifetime) {
   options.max_lifetime = 1500ms;
   auto pool = open_pool(dir / "t.db", options);
   // A per-connection setting tells a reused connection from a new one.
-  ASSERT_TRUE(pool->execute("PRAGMA cache_size = 1234"));
+  ASSERT_TRUE(wait(pool->execute("PRAGMA cache_size = 1234")));
   EXPECT_EQ(single_text(*pool, "PRAGMA cache_size", "cache_size"), "1234");
   std::this_thread::sleep_for(1600ms);
   EXPECT_EQ(single_text(*pool, "PRAGMA cache_size", "cache_size"), "-2000");
@@ -250,13 +253,13 @@ TEST(Pool, DoesNotReuseAConnectionLeftInsideATransaction) {
   options.max_connections = 2;
   options.busy_timeout = 20s;
   auto pool = open_pool(dir / "t.db", options);
-  ASSERT_TRUE(pool->execute("CREATE TABLE t (v TEXT)"));
+  ASSERT_TRUE(wait(pool->execute("CREATE TABLE t (v TEXT)")));
   {
     // Two statements held up at once leave two idle connections behind.
     OtherConnection other(dir / "t.db");
     other.exec("BEGIN EXCLUSIVE");
-    std::thread a([&] { (void)pool->fetch_all("SELECT v FROM t"); });
-    std::thread b([&] { (void)pool->fetch_all("SELECT v FROM t"); });
+    std::thread a([&] { (void)wait(pool->fetch_all("SELECT v FROM t")); });
+    std::thread b([&] { (void)wait(pool->fetch_all("SELECT v FROM t")); });
     ASSERT_TRUE(eventually([&] { return pool->stats().size == 2 && pool->stats().idle == 0; }));
     other.exec("COMMIT");
     a.join();
@@ -264,12 +267,88 @@ TEST(Pool, DoesNotReuseAConnectionLeftInsideATransaction) {
   }
   ASSERT_EQ(pool->stats().idle, 2u);
 
-  ASSERT_TRUE(pool->execute("BEGIN"));
-  ASSERT_TRUE(pool->execute("INSERT INTO t VALUES ('kept')"));
+  ASSERT_TRUE(wait(pool->execute("BEGIN")));
+  ASSERT_TRUE(wait(pool->execute("INSERT INTO t VALUES ('kept')")));
   OtherConnection other(dir / "t.db");
   EXPECT_EQ(other.single("SELECT count(*) FROM t"), "1") << "the insert committed by itself";
   EXPECT_EQ(pool->stats().size, 1u) << "the closed connection gave up its place";
   EXPECT_EQ(pool->stats().idle, 1u);
+}
+
+// Starts statements from the calling thread without waiting for any of them, and tells for each
+// how it ended and after how long.
+class Batch {
+ public:
+  using Clock = std::chrono::steady_clock;
+  struct Ended {
+    std::string error;  // empty: the statement went through
+    Clock::duration after{};
+  };
+
+  explicit Batch(std::size_t size) : ended_(size), left_(static_cast<std::ptrdiff_t>(size)) {}
+
+  template <class Statement>
+  void start(std::size_t at, Statement statement) {
+    record(std::move(statement), ended_[at], left_, Clock::now());
+  }
+  const std::vector<Ended>& wait_all() {
+    left_.wait();
+    return ended_;
+  }
+
+ private:
+  template <class Statement>
+  static Detached record(Statement statement, Ended& into, std::latch& left,
+                         Clock::time_point started) {
+    auto outcome = co_await std::move(statement);
+    into.error = outcome ? "" : outcome.error();
+    into.after = Clock::now() - started;
+    left.count_down();
+  }
+
+  std::vector<Ended> ended_;
+  std::latch left_;
+};
+
+// Ten reads and five writes asked for at once while another program holds the file: each waits
+// its own five seconds from when it was asked, side by side, and none holds the thread that
+// asked for it.
+TEST(Pool, EveryStatementWaitsItsOwnFiveSecondsForAnotherProgramsLock) {
+  TempDir dir;
+  auto pool = open_pool(dir / "t.db");
+  ASSERT_TRUE(wait(pool->execute("CREATE TABLE t (v TEXT)")));
+  OtherConnection other(dir / "t.db");
+  other.exec("BEGIN EXCLUSIVE");
+
+  Batch batch(15);
+  for (std::size_t i = 0; i < 10; ++i) batch.start(i, pool->fetch_all("SELECT v FROM t"));
+  for (std::size_t i = 10; i < 15; ++i) {
+    batch.start(i, pool->execute("INSERT INTO t VALUES (?)", {std::to_string(i)}));
+  }
+  for (const auto& ended : batch.wait_all()) {
+    EXPECT_EQ(ended.error, "database is locked");
+    EXPECT_GE(ended.after, 4500ms);
+    EXPECT_LT(ended.after, 7500ms) << "a statement waited behind another one's wait";
+  }
+  other.exec("COMMIT");
+}
+
+TEST(Pool, StatementsHeldUpByAShortLockAllGoThroughOnceItIsReleased) {
+  TempDir dir;
+  auto pool = open_pool(dir / "t.db");
+  ASSERT_TRUE(wait(pool->execute("CREATE TABLE t (v TEXT)")));
+  OtherConnection other(dir / "t.db");
+  other.exec("BEGIN EXCLUSIVE");
+
+  Batch batch(15);
+  for (std::size_t i = 0; i < 10; ++i) batch.start(i, pool->fetch_all("SELECT v FROM t"));
+  for (std::size_t i = 10; i < 15; ++i) {
+    batch.start(i, pool->execute("INSERT INTO t VALUES (?)", {std::to_string(i)}));
+  }
+  std::this_thread::sleep_for(3s);
+  other.exec("COMMIT");
+  for (const auto& ended : batch.wait_all()) EXPECT_EQ(ended.error, "");
+  EXPECT_EQ(single_text(*pool, "SELECT count(*) AS n FROM t", "n"), "5");
 }
 
 // Many writes from the page at once (a slider saving on every move, a bulk import) must all
@@ -277,7 +356,7 @@ TEST(Pool, DoesNotReuseAConnectionLeftInsideATransaction) {
 TEST(Pool, EveryOneOfManyConcurrentWritesSucceeds) {
   TempDir dir;
   auto pool = open_pool(dir / "t.db");
-  ASSERT_TRUE(pool->execute("CREATE TABLE t (id TEXT PRIMARY KEY, v TEXT)"));
+  ASSERT_TRUE(wait(pool->execute("CREATE TABLE t (id TEXT PRIMARY KEY, v TEXT)")));
   constexpr int kWriters = 200;
   constexpr int kReaders = 40;
   std::vector<std::string> errors(kWriters + kReaders);
@@ -288,11 +367,11 @@ TEST(Pool, EveryOneOfManyConcurrentWritesSucceeds) {
       while (!go) std::this_thread::yield();
       std::string& error = errors[static_cast<std::size_t>(i)];
       if (i < kWriters) {
-        auto done = pool->execute("INSERT INTO t VALUES (?, ?)",
-                                  {std::to_string(i), std::string(200, 'x')});
+        auto done = wait(pool->execute("INSERT INTO t VALUES (?, ?)",
+                                       {std::to_string(i), std::string(200, 'x')}));
         if (!done) error = done.error();
       } else {
-        auto rows = pool->fetch_all("SELECT * FROM t");
+        auto rows = wait(pool->fetch_all("SELECT * FROM t"));
         if (!rows) error = rows.error();
       }
     });

@@ -24,12 +24,14 @@ Answer get(json args) {
 }
 
 std::size_t rows() {
-  return testing::test_database().fetch_all("SELECT key FROM config").value().size();
+  return wait(testing::test_database().fetch_all("SELECT key FROM config")).value().size();
 }
 
 class Settings : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(testing::test_database().execute("DELETE FROM config")); }
+  void SetUp() override {
+    ASSERT_TRUE(wait(testing::test_database().execute("DELETE FROM config")));
+  }
 };
 
 TEST_F(Settings, StoresAnyKeyAsGivenAndReadsItBack) {
@@ -54,7 +56,7 @@ TEST_F(Settings, StoresAnyKeyAsGivenAndReadsItBack) {
       {{{"key", ""}, {"value", "empty key"}}, "", "empty key"},
   };
   for (const auto& c : cases) {
-    ASSERT_TRUE(testing::test_database().execute("DELETE FROM config"));
+    ASSERT_TRUE(wait(testing::test_database().execute("DELETE FROM config")));
     if (!c.save.is_null()) {
       EXPECT_EQ(*save(c.save), "Config saved") << c.save;
     }
@@ -91,9 +93,9 @@ TEST_F(Settings, RefusesArgumentsBeforeWriting) {
 }
 
 TEST_F(Settings, RefusesAValueThatIsNotText) {
-  ASSERT_TRUE(testing::test_database().execute(
+  ASSERT_TRUE(wait(testing::test_database().execute(
       "INSERT INTO config VALUES ('company_logo', X'89504E47'), ('bad_text', CAST(X'C0' AS "
-      "TEXT))"));
+      "TEXT))")));
   EXPECT_EQ(get({{"key", "company_logo"}}).error(),
             "Failed to get config: column value holds a BLOB, not text");
   EXPECT_EQ(get({{"key", "bad_text"}}).error(),
@@ -103,9 +105,9 @@ TEST_F(Settings, RefusesAValueThatIsNotText) {
 TEST(SettingsOnAFailingDatabase, AnswersWithTheCommandsOwnPrefix) {
   testing::TempDir dir;
   auto pool = sql::Pool::open("sqlite:" + (dir / "empty.db").string() + "?mode=rwc").value();
-  EXPECT_EQ(settings::save_config(*pool, "theme", "dark").error(),
+  EXPECT_EQ(wait(settings::store(*pool, "theme", "dark")).error(),
             "Failed to save config: no such table: config");
-  EXPECT_EQ(settings::get_config(*pool, "theme").error(),
+  EXPECT_EQ(wait(settings::load(*pool, "theme")).error(),
             "Failed to get config: no such table: config");
 }
 
@@ -120,12 +122,12 @@ TEST_F(Settings, ManyOverlappingSavesOfOneKeyAllLand) {
   }
   for (auto& c : calls) ASSERT_TRUE(command_dispatcher(c.invoke));
   for (auto& c : calls) {
-    auto answer = c.wait(std::chrono::seconds(60));
+    testing::Answer answer = c.wait(std::chrono::seconds(60));
     ASSERT_TRUE(answer.has_value()) << answer.error();
     EXPECT_EQ(*answer, "Config saved");
   }
   EXPECT_EQ(rows(), 1u);
-  EXPECT_TRUE(values.contains(get({{"key", "logo_width"}})->get<std::string>()));
+  EXPECT_TRUE(values.contains((*get({{"key", "logo_width"}})).get<std::string>()));
 }
 
 }  // namespace

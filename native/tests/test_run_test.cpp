@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/test_run.hpp"
+#include "support/answer.hpp"
 #include "support/support.hpp"
 
 namespace vellora {
@@ -123,7 +124,7 @@ class RunTests : public ::testing::Test {
   void install_runner(const std::string& script) {
     write_executable(bin / "ctest", "#!/bin/sh\n" + script);
   }
-  static CommandResult run() { return commands::run_tests(make_call("run_tests").invoke); }
+  static testing::Answer run() { return commands::run_tests(make_call("run_tests").invoke); }
 };
 
 TEST_F(RunTests, StartsTheRunnerHereAndScansItsOutputThenItsErrors) {
@@ -140,7 +141,7 @@ TEST_F(RunTests, StartsTheRunnerHereAndScansItsOutputThenItsErrors) {
   EXPECT_EQ(read_file(work / "runner.cwd"), fs::canonical(work.path()).string() + "\n");
   EXPECT_EQ(read_file(work / "runner.args"), "--test-dir\nbuild\n--verbose\n");
 
-  const Value& summary = *answer;
+  const Value summary = *answer;
   EXPECT_EQ(summary["total_tests"], 6);
   EXPECT_EQ(summary["passed"], 3);
   EXPECT_EQ(summary["failed"], 2);
@@ -158,6 +159,17 @@ TEST_F(RunTests, StartsTheRunnerHereAndScansItsOutputThenItsErrors) {
   EXPECT_EQ(duration.back(), 's') << duration;
   const std::string digits = duration.substr(0, point) + duration.substr(point + 1, 2);
   EXPECT_EQ(digits.find_first_not_of("0123456789"), std::string::npos) << duration;
+}
+
+// A test that prints a NUL byte must not hide the lines that the run prints after it.
+TEST_F(RunTests, ReadsEveryByteTheRunnerWrote) {
+  install_runner(
+      "printf '1: test A.before ... ok\\n1: \\000stray\\n1: test B.after ... FAILED\\n'\n"
+      "printf 'test result: FAILED. 1 passed; 1 failed; 0 ignored\\n'\n");
+  const Value summary = *run();
+  ASSERT_EQ(summary["tests"].size(), 2u) << summary.dump();
+  EXPECT_EQ(summary["tests"][1]["name"], "B.after");
+  EXPECT_EQ(summary["failed"], 1);
 }
 
 TEST_F(RunTests, ReportsARunnerThatCannotBeStarted) {

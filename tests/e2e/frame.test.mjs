@@ -4,34 +4,10 @@
 // next start.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn, spawnSync } from 'node:child_process';
-import path from 'node:path';
 import { makeProfile, sleep, startApp } from './harness.mjs';
 
 let profile;
 let app;
-
-const database = () => path.join(profile.dataHome, 'Vellora', 'vellora.db');
-
-// Another process holding the database's exclusive lock makes every read of the program wait
-// (its busy time-out is 5 s), so the start-up load cannot finish before release() is called.
-async function lockDatabase() {
-  const holder = spawn('sqlite3', [database()], { stdio: ['pipe', 'ignore', 'inherit'] });
-  holder.stdin.write('BEGIN EXCLUSIVE;\n');
-  const release = async () => {
-    holder.stdin.end('COMMIT;\n');
-    await new Promise((resolve) => holder.on('close', resolve));
-  };
-  const locked = () => spawnSync('sqlite3', [database(), 'SELECT count(*) FROM config;']).status !== 0;
-  for (let tries = 0; !locked(); tries += 1) {
-    if (tries === 50) {
-      await release();
-      assert.fail('the database did not get locked');
-    }
-    await sleep(20);
-  }
-  return release;
-}
 
 before(async () => {
   profile = await makeProfile();
@@ -47,7 +23,7 @@ after(async () => {
 test('the loading screen stands until the start-up load is answered, then header, tabs and Jobs', async () => {
   const created = await app.invoke('create_project', { projectData: { job_name: 'Smith Kitchen', status: 'In Progress' } });
   assert.equal(created.ok, true, created.error);
-  const release = await lockDatabase();
+  const release = await profile.lockDatabase();
   try {
     // Reloads once this script has answered, so the polling below starts at once.
     await app.execute(() => void setTimeout(() => location.reload(), 0));

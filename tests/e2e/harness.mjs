@@ -12,6 +12,8 @@
 //   const app = await startApp(profile);       // WebKitWebDriver on a free port starts the binary
 //   await app.waitFor('#root .nav', 10000);    // a CSS selector or a page function
 //   const answer = await app.invoke('get_projects', {});   // {ok: true, value} | {ok: false, error}
+//   await app.post('{"cmd": ...}');            // a raw message text on the channel
+//   const release = await profile.lockDatabase();   // another program holds the database
 //   await app.execute((a, b) => a + b, 1, 2);  // runs in the page; promises are awaited
 //   await app.executeAsync((x, done) => setTimeout(() => done(x), 10), 5);
 //   await app.startedUp();                     // the frame after its start-up load; app.reload()
@@ -32,7 +34,7 @@
 //
 // app.stderr() is what the program wrote to standard error so far; app.pid its process id.
 
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { once } from 'node:events';
 import fs from 'node:fs';
 import net from 'node:net';
@@ -96,6 +98,30 @@ export async function makeProfile() {
           `process.stderr.write(${JSON.stringify(stderr)});\n` +
           `process.exitCode = ${Number(exitCode)};\n`,
       );
+    },
+    // The program's database file (there once the program has started).
+    database() {
+      return path.join(dirs.dataHome, 'Vellora', 'vellora.db');
+    },
+    // Another program takes the database's exclusive lock and holds it until release() is
+    // awaited; the program's statements meanwhile wait their busy time-out (5 s) and fail.
+    async lockDatabase() {
+      const holder = spawn('sqlite3', [profile.database()], { stdio: ['pipe', 'ignore', 'inherit'] });
+      holder.stdin.write('BEGIN EXCLUSIVE;\n');
+      const release = async () => {
+        holder.stdin.end('COMMIT;\n');
+        await new Promise((resolve) => holder.on('close', resolve));
+      };
+      const locked = () =>
+        spawnSync('sqlite3', [profile.database(), 'SELECT count(*) FROM config;']).status !== 0;
+      for (let tries = 0; !locked(); tries += 1) {
+        if (tries === 50) {
+          await release();
+          throw new Error('the database did not get locked');
+        }
+        await sleep(20);
+      }
+      return release;
     },
     fakeCalls(name) {
       const log = path.join(dirs.root, `${name}.calls`);
@@ -294,6 +320,18 @@ export class App {
       },
       cmd,
       args,
+    );
+  }
+
+  // Posts a raw message text on the page's channel and answers the parsed reply.
+  post(text) {
+    return this.executeAsync(
+      (text, done) => {
+        window.webkit.messageHandlers.ipc
+          .postMessage(text)
+          .then((reply) => done(JSON.parse(reply)), (error) => done({ ok: false, error: `channel: ${error}` }));
+      },
+      text,
     );
   }
 

@@ -5,7 +5,9 @@ import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { makeProfile, sleep, startApp } from './harness.mjs';
+import { spawn, spawnSync } from 'node:child_process';
+import os from 'node:os';
+import { binary, makeProfile, sleep, startApp } from './harness.mjs';
 
 let profile;
 let app;
@@ -84,6 +86,45 @@ test('the command channel answers the version, refuses unknown names and reads a
   assert.deepEqual(await app.invoke('focus_window'), { ok: true, value: 'Window focused' });
 });
 
+test('messages no command takes are refused and the program goes on answering', async () => {
+  const deep = '['.repeat(200000) + ']'.repeat(200000);
+  assert.deepEqual(await app.post(`{"cmd":"save_config","args":${deep}}`), {
+    ok: false,
+    error: 'invalid IPC message: nested deeper than 256 levels',
+  });
+  const shape = 'invalid IPC message: expected {"cmd": NAME, "args": VALUE}';
+  assert.deepEqual(
+    await app.post('{"cmd":"save_config","args":{"key":"e2e","value":"1"}}\u0000garbage'),
+    { ok: false, error: shape },
+  );
+  assert.deepEqual(await app.post('{"cmd":"save_config","cmd":"get_config","args":{"key":"e2e"}}'), {
+    ok: false,
+    error: 'invalid IPC message: the key "cmd" appears more than once',
+  });
+  assert.deepEqual(await app.invoke('get_config', { key: 'e2e' }), { ok: true, value: null });
+});
+
+test('while another program holds the database, commands that need none answer at once', async () => {
+  const release = await profile.lockDatabase();
+  try {
+    const timing = await app.executeAsync((done) => {
+      const ipc = window.webkit.messageHandlers.ipc;
+      const send = (cmd, args) => ipc.postMessage(JSON.stringify({ cmd, args })).then(JSON.parse);
+      const reads = Array.from({ length: 10 }, () => send('get_config', { key: 'theme' }));
+      const started = performance.now();
+      send('get_app_configuration', {}).then((answer) => {
+        const answeredAfter = performance.now() - started;
+        Promise.all(reads).then((locked) => done({ answer, answeredAfter, locked }));
+      });
+    });
+    assert.equal(timing.answer.ok, true, timing.answer.error);
+    assert.ok(timing.answeredAfter < 1000, `answered after ${timing.answeredAfter} ms`);
+    for (const read of timing.locked) assert.deepEqual(read, { ok: false, error: 'Failed to get config: database is locked' });
+  } finally {
+    await release();
+  }
+});
+
 test('framework commands outside the grant are refused; application commands never are', async () => {
   for (const name of ['plugin:window|set_title', 'plugin:window|set_size', 'plugin:window|close']) {
     assert.deepEqual(await app.invoke(name, { value: 'x' }), {
@@ -151,4 +192,34 @@ test('local storage survives a restart and closing the window ends the program w
   assert.equal(await app.waitFor(() => localStorage.getItem('e2eProbe'), 10000), 'kept');
   assert.equal(await app.close(), 0);
   app = null;
+});
+
+test('without a home folder the program keeps its data and its web profile in ./vellora_data', async () => {
+  const cwd = await fs.promises.mkdtemp(path.join(os.tmpdir(), 'vellora-nohome-'));
+  const env = { ...process.env, GSETTINGS_BACKEND: 'memory', NO_AT_BRIDGE: '1' };
+  for (const name of ['HOME', 'XDG_DATA_HOME', 'XDG_CONFIG_HOME', 'XDG_CACHE_HOME']) delete env[name];
+  const program = spawn(binary, [], { cwd, env, stdio: ['ignore', 'ignore', 'pipe'] });
+  let stderr = '';
+  program.stderr.on('data', (chunk) => (stderr += chunk));
+  const ended = new Promise((resolve) => program.on('exit', (code) => resolve(code)));
+  try {
+    const windowShown = () =>
+      spawnSync('xdotool', ['search', '--pid', String(program.pid), '--name', '^Vellora$']).status === 0;
+    for (let waited = 0; !windowShown(); waited += 100) {
+      assert.equal(program.exitCode, null, `the program ended: ${stderr}`);
+      assert.ok(waited < 20000, 'no window within 20 s');
+      await sleep(100);
+    }
+    assert.ok(fs.existsSync(path.join(cwd, 'vellora_data', 'vellora.db')));
+    // The engine makes its profile folders once the page first stores something.
+    const profileFolder = path.join(cwd, 'vellora_data', 'com.orlenka.vellora');
+    for (let waited = 0; !fs.existsSync(profileFolder); waited += 100) {
+      assert.ok(waited < 10000, 'no web profile within 10 s');
+      await sleep(100);
+    }
+  } finally {
+    program.kill();
+    await ended;
+    await fs.promises.rm(cwd, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+  }
 });

@@ -66,6 +66,11 @@ Builder& Builder::setup(SetupStep step) {
   return *this;
 }
 
+Builder& Builder::local_data_fallback(std::filesystem::path folder) {
+  local_data_fallback_ = std::move(folder);
+  return *this;
+}
+
 std::expected<Application, std::string> Builder::build(ApplicationContext context) && {
   if (!gtk_init_check(nullptr, nullptr)) {
     return std::unexpected(std::string("cannot open the display"));
@@ -80,7 +85,8 @@ std::expected<Application, std::string> Builder::build(ApplicationContext contex
   app->origin = app->context.package_info.package_name + "://localhost";
 
   // The profile lives under the identifier so that what the page stores survives a restart.
-  const auto local = platform::local_app_data_dir();
+  auto local = platform::local_app_data_dir();
+  if (!local) local = local_data_fallback_;
   if (!local) return std::unexpected(std::string("the local application-data folder is unknown"));
   const std::string profile = (*local / app->context.config.identifier).string();
   auto data = Ref<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(

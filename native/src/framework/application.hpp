@@ -4,8 +4,10 @@
 // main loop, inside which the process ends.
 
 #include <expected>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,9 @@ class Builder {
   Builder& plugin(std::unique_ptr<Plugin> plugin);
   Builder& invoke_handler(CommandHandler handler);
   Builder& setup(SetupStep step);
+  // Where the web view's profile folder goes when the local application-data folder cannot be
+  // resolved (it is then a child of this folder).
+  Builder& local_data_fallback(std::filesystem::path folder);
 
   // Initialises GTK and the web engine, registers the built-in plugins and prepares the web
   // context (profile, page scheme, downloads, automation).
@@ -63,6 +68,7 @@ class Builder {
   std::vector<std::unique_ptr<Plugin>> plugins_;
   CommandHandler handler_;
   SetupStep setup_;
+  std::optional<std::filesystem::path> local_data_fallback_;
 };
 
 }  // namespace vellora::framework

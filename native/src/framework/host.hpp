@@ -15,9 +15,9 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "base/glib.hpp"
 #include "framework/app_handle.hpp"
 #include "framework/application.hpp"
-#include "framework/gobject.hpp"
 
 namespace vellora::framework {
 
@@ -86,6 +86,16 @@ enum class Navigation { allow, download, ignore };
 Navigation navigation_verdict(std::string_view origin, std::string_view uri);
 // True when the URI is a page of the origin.
 bool is_app_page(std::string_view origin, std::string_view uri);
+
+// The page's message: {"cmd": NAME, "args": VALUE}, args an empty object when absent.
+struct Request {
+  std::string command;
+  nlohmann::json args;
+};
+// Messages nested deeper than this are refused; no command takes more than a few levels.
+inline constexpr std::size_t kMaxMessageDepth = 256;
+// Reads one message of the channel; the refusal is the text the page gets back.
+std::expected<Request, std::string> read_request(std::string_view text);
 
 struct PluginCommand {
   std::string group;

@@ -19,8 +19,25 @@ namespace vellora::framework {
 
 // Results keep their keys in the order they were written (records serialise in declaration order).
 using Value = nlohmann::ordered_json;
+
+// A result as it travels to the page: JSON text. Most results are written from a Value; a
+// command with a large answer (the whole job list) writes its text itself, without building a
+// document first. Text that is not valid UTF-8 is written with U+FFFD in its place.
+class JsonText {
+ public:
+  JsonText(const Value& value)  // NOLINT(google-explicit-constructor): a Value is JSON text
+      : text_(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)) {}
+  // Text that the caller has written as valid JSON itself.
+  static JsonText written(std::string text) { return JsonText(std::move(text)); }
+  const std::string& text() const { return text_; }
+
+ private:
+  explicit JsonText(std::string text) : text_(std::move(text)) {}
+  std::string text_;
+};
+
 // What a call answers: a value that fulfils the page's promise, or a text that rejects it.
-using Outcome = std::expected<Value, std::string>;
+using Outcome = std::expected<JsonText, std::string>;
 
 // The answer channel of one call. Copies share one channel; only the first answer is delivered,
 // so a call is answered at most once whichever thread gets there first. Delivery itself (handing
@@ -32,7 +49,7 @@ class Reply {
   Reply() = default;
   explicit Reply(Deliver deliver) : state_(std::make_shared<State>(std::move(deliver))) {}
 
-  void resolve(Value value) { send(Outcome(std::move(value))); }
+  void resolve(const Value& value) { send(Outcome(JsonText(value))); }
   void reject(std::string error) { send(std::unexpected(std::move(error))); }
   void send(Outcome outcome) {
     if (!state_) return;

@@ -7,6 +7,8 @@
 #include <memory>
 #include <utility>
 
+#include "base/task.hpp"
+
 namespace vellora::framework {
 
 class Runtime {
@@ -27,11 +29,12 @@ class Runtime {
 // The process-wide runtime, created on first use with one worker per core.
 Runtime& runtime();
 
-// Runs a start-up step to its end on the calling thread, after making sure the runtime exists.
+// Blocks the calling thread until an asynchronous start-up step has ended and answers its
+// result, after making sure the runtime exists.
 template <class Step>
-decltype(auto) block_on(Step&& step) {
+auto block_on(Step step) {
   runtime();
-  return std::forward<Step>(step)();
+  return wait(std::move(step));
 }
 
 }  // namespace vellora::framework

@@ -3,8 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
@@ -183,10 +186,36 @@ std::expected<std::string, std::string> read_file(const fs::path& path) {
   return content;
 }
 
+constexpr std::string_view kTempSuffix = ".XXXXXX";
+
+// A temporary sibling of the file as replace_file names them: NAME. and six letters or digits.
+bool is_temp_sibling(const fs::path& file, const fs::path& candidate) {
+  const std::string prefix = file.filename().string() + ".";
+  const std::string name = candidate.filename().string();
+  if (name.size() != prefix.size() + kTempSuffix.size() - 1 || !name.starts_with(prefix)) {
+    return false;
+  }
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+// A write that was cut short (the program killed between creating its temporary file and the
+// rename) leaves that file behind; the next write clears such leftovers away.
+void remove_stale_temp_files(const fs::path& file) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(file.parent_path(), error)) {
+    if (is_temp_sibling(file, entry.path())) fs::remove(entry.path(), error);
+  }
+}
+
 // Writes a sibling temporary file and renames it over the target, so that the file is always
-// either the old or the new document, never a part of one.
+// either the old or the new document, never a part of one. Writes run one at a time, so that
+// clearing leftovers never takes away the temporary file of a write in progress.
 std::expected<void, std::string> replace_file(const fs::path& path, std::string_view content) {
-  std::string temp = path.string() + ".XXXXXX";
+  static std::mutex writing;
+  std::lock_guard one_at_a_time(writing);
+  remove_stale_temp_files(path);
+  std::string temp = path.string() + std::string(kTempSuffix);
   int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return std::unexpected(system_error_text(errno));
   int error = 0;

@@ -91,10 +91,8 @@ Read<std::vector<std::string>> text_list(const framework::Invoke& call, std::str
   return items;
 }
 
-Read<json> value(const framework::Invoke& call, std::string_view key) {
-  auto found = detail::find(call, key, true);
-  if (!found) return std::unexpected(found.error());
-  return **found;
+Read<const json*> value(const framework::Invoke& call, std::string_view key) {
+  return detail::find(call, key, true);
 }
 
 }  // namespace vellora::args

@@ -30,8 +30,8 @@ Read<std::string> text(const framework::Invoke& call, std::string_view key);
 Read<std::optional<std::string>> optional_text(const framework::Invoke& call, std::string_view key);
 // A JSON array of strings, possibly empty.
 Read<std::vector<std::string>> text_list(const framework::Invoke& call, std::string_view key);
-// Any JSON value, null included; the key must be present.
-Read<nlohmann::json> value(const framework::Invoke& call, std::string_view key);
+// Any JSON value, null included; the key must be present. Points into the call's arguments.
+Read<const nlohmann::json*> value(const framework::Invoke& call, std::string_view key);
 
 // A record read from the key's value by its own reader, whose error text is wrapped like the
 // others. The key must be present.

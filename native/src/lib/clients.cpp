@@ -13,6 +13,7 @@ namespace vellora::clients {
 namespace {
 
 using nlohmann::json;
+using Text = std::expected<std::string, std::string>;
 
 // A record field by its JSON key (which is also its column name): required text, or optional.
 template <class Record>
@@ -180,19 +181,13 @@ args::Read<UpdateClient> read_update_client(const json& value) {
   return read_record(value, "UpdateClient", kUpdateClientFields);
 }
 
-}  // namespace vellora::clients
-
-namespace vellora::commands {
 namespace {
 
-using clients::Client;
-using clients::kContactColumns;
-
-std::expected<void, std::string> require_client(sql::Pool& pool, const std::string& id) {
-  auto found = pool.fetch_optional("SELECT id FROM clients WHERE id = ?", {id});
-  if (!found) return std::unexpected("Failed to check client existence: " + found.error());
-  if (!*found) return std::unexpected("Client with id " + id + " not found");
-  return {};
+Task<std::expected<void, std::string>> require_client(sql::Pool& pool, std::string id) {
+  auto found = co_await pool.fetch_optional("SELECT id FROM clients WHERE id = ?", sql::values(id));
+  if (!found) co_return std::unexpected("Failed to check client existence: " + found.error());
+  if (!*found) co_return std::unexpected("Client with id " + id + " not found");
+  co_return std::expected<void, std::string>();
 }
 
 std::string trimmed(const std::optional<std::string>& value) {
@@ -201,31 +196,27 @@ std::string trimmed(const std::optional<std::string>& value) {
 
 }  // namespace
 
-CommandResult get_clients(const Invoke&) {
-  sql::Pool& pool = get_database_pool();
-  auto rows = pool.fetch_all("SELECT * FROM clients ORDER BY full_name");
-  if (!rows) return std::unexpected("Failed to fetch clients: " + rows.error());
-  Value list = Value::array();
+Task<std::expected<std::vector<Client>, std::string>> list(sql::Pool& pool) {
+  auto rows = co_await pool.fetch_all("SELECT * FROM clients ORDER BY full_name");
+  if (!rows) co_return std::unexpected("Failed to fetch clients: " + rows.error());
+  std::vector<Client> found;
+  found.reserve(rows->size());
   for (const sql::Row& row : *rows) {
     auto client = Client::from_row(row);
-    if (!client) return std::unexpected("Failed to fetch clients: " + client.error());
-    list.push_back(client->to_json());
+    if (!client) co_return std::unexpected("Failed to fetch clients: " + client.error());
+    found.push_back(std::move(*client));
   }
-  return list;
+  co_return found;
 }
 
-CommandResult create_client(const Invoke& call) {
-  auto client = args::record<clients::NewClient>(call, "client", clients::read_new_client);
-  if (!client) return std::unexpected(client.error());
+Task<Text> create(sql::Pool& pool, NewClient client) {
+  const std::string name = trimmed(client.full_name);
+  const std::string email = trimmed(client.email);
+  const std::string phone = trimmed(client.phone);
+  if (name.empty()) co_return std::unexpected(std::string("Client name is required"));
 
-  const std::string name = trimmed(client->full_name);
-  const std::string email = trimmed(client->email);
-  const std::string phone = trimmed(client->phone);
-  if (name.empty()) return std::unexpected(std::string("Client name is required"));
-
-  sql::Pool& pool = get_database_pool();
   // The most specific contact detail given decides what counts as the same client.
-  std::string_view check = "SELECT id, full_name FROM clients WHERE full_name = ?";
+  std::string check = "SELECT id, full_name FROM clients WHERE full_name = ?";
   std::vector<sql::Param> keys = {name};
   if (!email.empty()) {
     check = "SELECT id, full_name FROM clients WHERE full_name = ? AND email = ?";
@@ -234,77 +225,118 @@ CommandResult create_client(const Invoke& call) {
     check = "SELECT id, full_name FROM clients WHERE full_name = ? AND phone = ?";
     keys.push_back(phone);
   }
-  auto duplicate = pool.fetch_optional(check, keys);
-  if (!duplicate) return std::unexpected("Failed to check for duplicates: " + duplicate.error());
+  auto duplicate = co_await pool.fetch_optional(check, std::move(keys));
+  if (!duplicate) {
+    co_return std::unexpected("Failed to check for duplicates: " + duplicate.error());
+  }
   if (*duplicate) {
-    return std::unexpected("DUPLICATE_CLIENT: A client named '" + name + "' already exists");
+    co_return std::unexpected("DUPLICATE_CLIENT: A client named '" + name + "' already exists");
   }
 
   const std::string id = ids::new_uuid_v4();
-  std::vector<sql::Param> params = {id, name, client->email, client->phone};
-  for (const auto& contact : client->contact) params.push_back(contact.value_or(std::nullopt));
-  params.push_back(client->description);
+  std::vector<sql::Param> params = {id, name, client.email, client.phone};
+  for (const auto& contact : client.contact) params.push_back(contact.value_or(std::nullopt));
+  params.push_back(client.description);
   params.push_back(ids::utc_date_today());
-  auto inserted = pool.execute(
+  auto inserted = co_await pool.execute(
       "INSERT INTO clients (id, full_name, email, phone, mobile, fax, mailing_street, "
       "mailing_city, mailing_state, mailing_zip, description, created_date) "
       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-      params);
-  if (!inserted) return std::unexpected("Failed to create client: " + inserted.error());
-  return Value(id);
+      std::move(params));
+  if (!inserted) co_return std::unexpected("Failed to create client: " + inserted.error());
+  co_return id;
 }
 
-CommandResult update_client(const Invoke& call) {
-  auto id = args::text(call, "clientId");
-  if (!id) return std::unexpected(id.error());
-  auto client = args::record<clients::UpdateClient>(call, "client", clients::read_update_client);
-  if (!client) return std::unexpected(client.error());
-
-  sql::Pool& pool = get_database_pool();
-  if (auto found = require_client(pool, *id); !found) return std::unexpected(found.error());
-
-  const std::string name = trimmed(client->full_name);
-  if (name.empty()) return std::unexpected(std::string("Client name is required"));
+Task<Text> update(sql::Pool& pool, std::string id, UpdateClient client) {
+  if (auto found = co_await require_client(pool, id); !found) {
+    co_return std::unexpected(found.error());
+  }
+  const std::string name = trimmed(client.full_name);
+  if (name.empty()) co_return std::unexpected(std::string("Client name is required"));
 
   // Contact columns whose key was not sent keep their stored value.
   std::string statement = "UPDATE clients SET full_name = ?, phone = ?, email = ?, description = ?";
-  std::vector<sql::Param> params = {name, client->phone, client->email, client->description};
+  std::vector<sql::Param> params = {name, client.phone, client.email, client.description};
   for (std::size_t i = 0; i < kContactColumns.size(); ++i) {
-    if (!client->contact[i]) continue;
+    if (!client.contact[i]) continue;
     statement += ", " + std::string(kContactColumns[i]) + " = ?";
-    params.push_back(*client->contact[i]);
+    params.push_back(*client.contact[i]);
   }
   statement += " WHERE id = ?";
-  params.push_back(*id);
-  auto updated = pool.execute(statement, params);
-  if (!updated) return std::unexpected("Failed to update client: " + updated.error());
-  return Value("Client " + *id + " updated successfully");
+  params.push_back(id);
+  auto updated = co_await pool.execute(statement, std::move(params));
+  if (!updated) co_return std::unexpected("Failed to update client: " + updated.error());
+  co_return "Client " + id + " updated successfully";
 }
 
-CommandResult delete_client(const Invoke& call) {
-  auto id = args::text(call, "clientId");
-  if (!id) return std::unexpected(id.error());
-
-  sql::Pool& pool = get_database_pool();
-  if (auto found = require_client(pool, *id); !found) return std::unexpected(found.error());
-  auto deleted = pool.execute("DELETE FROM clients WHERE id = ?", {*id});
-  if (!deleted) return std::unexpected("Failed to delete client: " + deleted.error());
+Task<Text> remove(sql::Pool& pool, std::string id) {
+  if (auto found = co_await require_client(pool, id); !found) {
+    co_return std::unexpected(found.error());
+  }
+  auto deleted = co_await pool.execute("DELETE FROM clients WHERE id = ?", sql::values(id));
+  if (!deleted) co_return std::unexpected("Failed to delete client: " + deleted.error());
   // Another call may have removed the row since the check.
-  if (deleted->rows_affected == 0) return std::unexpected(std::string("No client was deleted"));
-  return Value("Client " + *id + " deleted successfully");
+  if (deleted->rows_affected == 0) co_return std::unexpected(std::string("No client was deleted"));
+  co_return "Client " + id + " deleted successfully";
 }
 
-CommandResult cleanup_duplicate_clients(const Invoke&) {
-  sql::Pool& pool = get_database_pool();
-  auto duplicates = pool.execute(
+Task<Text> remove_duplicates(sql::Pool& pool) {
+  auto duplicates = co_await pool.execute(
       "DELETE FROM clients WHERE id NOT IN "
       "(SELECT MIN(id) FROM clients GROUP BY full_name, email, phone)");
-  if (!duplicates) return std::unexpected("Failed to remove duplicates: " + duplicates.error());
-  auto empty = pool.execute("DELETE FROM clients WHERE full_name IS NULL OR full_name = ''");
-  if (!empty) return std::unexpected("Failed to remove empty clients: " + empty.error());
-  return Value("Cleanup complete: " + std::to_string(duplicates->rows_affected) +
-               " duplicates removed, " + std::to_string(empty->rows_affected) +
-               " empty entries removed");
+  if (!duplicates) {
+    co_return std::unexpected("Failed to remove duplicates: " + duplicates.error());
+  }
+  auto empty =
+      co_await pool.execute("DELETE FROM clients WHERE full_name IS NULL OR full_name = ''");
+  if (!empty) co_return std::unexpected("Failed to remove empty clients: " + empty.error());
+  co_return "Cleanup complete: " + std::to_string(duplicates->rows_affected) +
+      " duplicates removed, " + std::to_string(empty->rows_affected) + " empty entries removed";
+}
+
+}  // namespace vellora::clients
+
+namespace vellora::commands {
+namespace {
+
+CommandResult answer(std::expected<std::string, std::string> text) {
+  if (!text) return std::unexpected(std::move(text.error()));
+  return Value(std::move(*text));
+}
+
+}  // namespace
+
+Task<CommandResult> get_clients(const Invoke&) {
+  auto found = co_await clients::list(get_database_pool());
+  if (!found) co_return std::unexpected(std::move(found.error()));
+  Value list = Value::array();
+  for (const clients::Client& client : *found) list.push_back(client.to_json());
+  co_return list;
+}
+
+Task<CommandResult> create_client(const Invoke& call) {
+  auto client = args::record<clients::NewClient>(call, "client", clients::read_new_client);
+  if (!client) co_return std::unexpected(client.error());
+  co_return answer(co_await clients::create(get_database_pool(), std::move(*client)));
+}
+
+Task<CommandResult> update_client(const Invoke& call) {
+  auto id = args::text(call, "clientId");
+  if (!id) co_return std::unexpected(id.error());
+  auto client = args::record<clients::UpdateClient>(call, "client", clients::read_update_client);
+  if (!client) co_return std::unexpected(client.error());
+  co_return answer(
+      co_await clients::update(get_database_pool(), std::move(*id), std::move(*client)));
+}
+
+Task<CommandResult> delete_client(const Invoke& call) {
+  auto id = args::text(call, "clientId");
+  if (!id) co_return std::unexpected(id.error());
+  co_return answer(co_await clients::remove(get_database_pool(), std::move(*id)));
+}
+
+Task<CommandResult> cleanup_duplicate_clients(const Invoke&) {
+  co_return answer(co_await clients::remove_duplicates(get_database_pool()));
 }
 
 }  // namespace vellora::commands

@@ -1,15 +1,17 @@
 #pragma once
-// Client commands over the clients table, the client record they answer and the two records
-// read from their `client` argument.
+// The client record, the two records read from the `client` argument, the work on the clients
+// table, then the five client commands over it.
 
 #include <array>
 #include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "base/task.hpp"
 #include "lib/args.hpp"
 #include "lib/command.hpp"
 #include "sql/pool.hpp"
@@ -66,14 +68,24 @@ struct UpdateClient {
 args::Read<NewClient> read_new_client(const nlohmann::json& value);
 args::Read<UpdateClient> read_update_client(const nlohmann::json& value);
 
+// Every client, by name.
+Task<std::expected<std::vector<Client>, std::string>> list(sql::Pool& pool);
+// Answers the new client's id; refuses a nameless client and one that already exists.
+Task<std::expected<std::string, std::string>> create(sql::Pool& pool, NewClient client);
+Task<std::expected<std::string, std::string>> update(sql::Pool& pool, std::string id,
+                                                     UpdateClient client);
+Task<std::expected<std::string, std::string>> remove(sql::Pool& pool, std::string id);
+// Removes repeated entries and entries without a name; answers both counts.
+Task<std::expected<std::string, std::string>> remove_duplicates(sql::Pool& pool);
+
 }  // namespace vellora::clients
 
 namespace vellora::commands {
 
-CommandResult get_clients(const Invoke& call);
-CommandResult create_client(const Invoke& call);
-CommandResult update_client(const Invoke& call);
-CommandResult delete_client(const Invoke& call);
-CommandResult cleanup_duplicate_clients(const Invoke& call);
+Task<CommandResult> get_clients(const Invoke& call);
+Task<CommandResult> create_client(const Invoke& call);
+Task<CommandResult> update_client(const Invoke& call);
+Task<CommandResult> delete_client(const Invoke& call);
+Task<CommandResult> cleanup_duplicate_clients(const Invoke& call);
 
 }  // namespace vellora::commands

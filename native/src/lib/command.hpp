@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "base/task.hpp"
 #include "framework/invoke.hpp"
 
 namespace vellora {
@@ -13,7 +14,10 @@ namespace vellora {
 using framework::Invoke;
 using framework::Value;
 using CommandResult = framework::Outcome;
+// A command that runs to its end on the thread it is given.
 using Command = CommandResult (*)(const Invoke&);
+// A command that awaits database statements, leaving its thread free meanwhile.
+using AwaitingCommand = Task<CommandResult> (*)(const Invoke&);
 
 // An absent text reaches the page as null.
 inline Value optional_value(std::optional<std::string> text) {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "lib/startup.hpp"
+#include "framework/runtime.hpp"
 #include "platform/known_folders.hpp"
 
 namespace vellora {
@@ -76,30 +76,51 @@ constexpr std::string_view kCreateConfig = R"sql(
 std::atomic<sql::Pool*> database_pool{nullptr};
 std::atomic<std::shared_ptr<sql::Pool>*> database_pool_owner{nullptr};
 
-std::filesystem::path data_folder() {
-  if (auto local = platform::local_app_data_dir()) return *local / "Vellora";
-  return "./vellora_data";
+// Statements finish on the pool's connection threads; the commands that awaited them go on on
+// the runtime's workers, so that a connection thread only ever runs statements.
+void resume_on_runtime(std::coroutine_handle<> coroutine) {
+  framework::runtime().spawn([coroutine] { coroutine.resume(); });
 }
 
 }  // namespace
 
-std::expected<std::shared_ptr<sql::Pool>, std::string> init_database() {
+std::filesystem::path local_data_fallback() {
+  return "./vellora_data";
+}
+
+std::filesystem::path data_folder() {
+  if (auto local = platform::local_app_data_dir()) return *local / "Vellora";
+  return local_data_fallback();
+}
+
+Task<std::expected<std::shared_ptr<sql::Pool>, std::string>> init_database() {
   const std::filesystem::path folder = data_folder();
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) {
-    return std::unexpected("cannot create the data folder " + folder.string() + ": " +
-                           error.message());
+    co_return std::unexpected("cannot create the data folder " + folder.string() + ": " +
+                              error.message());
   }
   const std::string file = folder.string() + "/vellora.db";
-  auto pool = sql::Pool::open("sqlite:" + file + "?mode=rwc");
-  if (!pool) return std::unexpected(pool.error());
+  sql::PoolOptions options;
+  options.resume = resume_on_runtime;
+  auto opened = sql::Pool::open("sqlite:" + file + "?mode=rwc", std::move(options));
+  if (!opened) co_return std::unexpected(opened.error());
+  sql::Pool& pool = **opened;
 
-  if (auto done = (*pool)->execute(kCreateProjects); !done) return std::unexpected(done.error());
-  for (std::string_view statement : kAddedColumns) (void)(*pool)->execute(statement);
-  if (auto done = (*pool)->execute(kCreateClients); !done) return std::unexpected(done.error());
-  if (auto done = (*pool)->execute(kCreateConfig); !done) return std::unexpected(done.error());
-  return pool;
+  if (auto done = co_await pool.execute(kCreateProjects); !done) {
+    co_return std::unexpected(done.error());
+  }
+  for (std::string_view statement : kAddedColumns) {
+    (void)co_await pool.execute(statement);
+  }
+  if (auto done = co_await pool.execute(kCreateClients); !done) {
+    co_return std::unexpected(done.error());
+  }
+  if (auto done = co_await pool.execute(kCreateConfig); !done) {
+    co_return std::unexpected(done.error());
+  }
+  co_return std::move(*opened);
 }
 
 bool set_database_pool(std::shared_ptr<sql::Pool> pool) {
@@ -111,15 +132,6 @@ bool set_database_pool(std::shared_ptr<sql::Pool> pool) {
   }
   database_pool.store(owner->get(), std::memory_order_release);
   return true;
-}
-
-void startup_database_block() {
-  auto pool = init_database();
-  if (!pool) stop_start_up("Failed to initialize database: " + pool.error());
-  const std::string description = (*pool)->describe();
-  if (!set_database_pool(std::move(*pool))) {
-    stop_start_up("Failed to set database connection: " + description);
-  }
 }
 
 sql::Pool& get_database_pool() {

@@ -18,61 +18,91 @@
 namespace vellora {
 namespace {
 
-enum class Kind { sync, async };
+// sync: run by the dispatcher on the thread that delivers the call; async: run on a worker;
+// awaiting: started on a worker, which it leaves free while it waits for the database.
+enum class Kind { sync, async, awaiting };
 
 struct Entry {
   std::string_view name;
   Kind kind;
-  Command run;
+  Command run = nullptr;
+  AwaitingCommand await = nullptr;
 };
 
 using namespace commands;
 
+constexpr Entry sync(std::string_view name, Command run) {
+  return {name, Kind::sync, run};
+}
+constexpr Entry async(std::string_view name, Command run) {
+  return {name, Kind::async, run};
+}
+constexpr Entry awaiting(std::string_view name, AwaitingCommand run) {
+  return {name, Kind::awaiting, nullptr, run};
+}
+
 constexpr std::array<Entry, 29> kCommands{{
-    {"get_projects", Kind::async, get_projects},
-    {"create_project", Kind::async, create_project},
-    {"update_project", Kind::async, update_project},
-    {"delete_project", Kind::async, delete_project},
-    {"bulk_delete_projects", Kind::async, bulk_delete_projects},
-    {"clear_all_projects", Kind::async, clear_all_projects},
-    {"get_clients", Kind::async, get_clients},
-    {"create_client", Kind::async, create_client},
-    {"update_client", Kind::async, update_client},
-    {"delete_client", Kind::async, delete_client},
-    {"cleanup_duplicate_clients", Kind::async, cleanup_duplicate_clients},
-    {"open_file", Kind::async, open_file},
-    {"open_url", Kind::async, open_url},
-    {"launch_ordx_file", Kind::async, launch_ordx_file},
-    {"browse_folder", Kind::sync, browse_folder},
-    {"browse_job_folder", Kind::sync, browse_job_folder},
-    {"browse_hub_link_file", Kind::sync, browse_hub_link_file},
-    {"browse_hub_link_folder", Kind::sync, browse_hub_link_folder},
-    {"check_folder_exists", Kind::sync, check_folder_exists},
-    {"check_file_exists", Kind::sync, check_file_exists},
-    {"check_path_exists", Kind::sync, check_path_exists},
-    {"get_files_by_extension", Kind::async, get_files_by_extension},
-    {"get_whitelisted_files", Kind::async, get_whitelisted_files},
-    {"save_config", Kind::async, save_config},
-    {"get_config", Kind::async, get_config},
-    {"get_app_configuration", Kind::async, get_app_configuration},
-    {"update_app_configuration", Kind::async, update_app_configuration},
-    {"run_tests", Kind::async, run_tests},
-    {"focus_window", Kind::async, focus_window},
+    awaiting("get_projects", get_projects),
+    awaiting("create_project", create_project),
+    awaiting("update_project", update_project),
+    awaiting("delete_project", delete_project),
+    awaiting("bulk_delete_projects", bulk_delete_projects),
+    awaiting("clear_all_projects", clear_all_projects),
+    awaiting("get_clients", get_clients),
+    awaiting("create_client", create_client),
+    awaiting("update_client", update_client),
+    awaiting("delete_client", delete_client),
+    awaiting("cleanup_duplicate_clients", cleanup_duplicate_clients),
+    async("open_file", open_file),
+    async("open_url", open_url),
+    async("launch_ordx_file", launch_ordx_file),
+    sync("browse_folder", browse_folder),
+    sync("browse_job_folder", browse_job_folder),
+    sync("browse_hub_link_file", browse_hub_link_file),
+    sync("browse_hub_link_folder", browse_hub_link_folder),
+    sync("check_folder_exists", check_folder_exists),
+    sync("check_file_exists", check_file_exists),
+    sync("check_path_exists", check_path_exists),
+    async("get_files_by_extension", get_files_by_extension),
+    async("get_whitelisted_files", get_whitelisted_files),
+    awaiting("save_config", save_config),
+    awaiting("get_config", get_config),
+    async("get_app_configuration", get_app_configuration),
+    async("update_app_configuration", update_app_configuration),
+    async("run_tests", run_tests),
+    async("focus_window", focus_window),
 }};
 
-// Runs one command and answers its call. A command that stops with an exception (the fatal
-// "Database not initialized", an allocation failure) rejects its own call with the reason
-// instead of leaving the page waiting forever.
+// A command that stops with an exception (the fatal "Database not initialized", an allocation
+// failure) rejects its own call with the reason instead of leaving the page waiting forever.
+CommandResult refusal_for(std::exception_ptr failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& e) {
+    return std::unexpected(std::string(e.what()));
+  } catch (...) {
+    return std::unexpected(std::string("The command stopped unexpectedly"));
+  }
+}
+
 void answer(Command run, Invoke& call) {
-  CommandResult result = [&]() -> CommandResult {
-    try {
-      return run(call);
-    } catch (const std::exception& e) {
-      return std::unexpected(std::string(e.what()));
-    } catch (...) {
-      return std::unexpected(std::string("The command stopped unexpectedly"));
-    }
-  }();
+  CommandResult result = std::unexpected(std::string());
+  try {
+    result = run(call);
+  } catch (...) {
+    result = refusal_for(std::current_exception());
+  }
+  call.reply.send(std::move(result));
+}
+
+// Owns the call until the command's last statement has answered, wherever that happens.
+Detached answer_awaiting(AwaitingCommand run, Invoke call) {
+  CommandResult result = std::unexpected(std::string());
+  try {
+    result = co_await run(call);
+  } catch (...) {
+    result = refusal_for(std::current_exception());
+  }
   call.reply.send(std::move(result));
 }
 
@@ -81,11 +111,19 @@ void answer(Command run, Invoke& call) {
 bool command_dispatcher(framework::Invoke& call) {
   for (const Entry& entry : kCommands) {
     if (entry.name != call.command) continue;
-    if (entry.kind == Kind::sync) {
-      answer(entry.run, call);
-    } else {
-      framework::runtime().spawn(
-          [run = entry.run, call = std::move(call)]() mutable { answer(run, call); });
+    switch (entry.kind) {
+      case Kind::sync:
+        answer(entry.run, call);
+        break;
+      case Kind::async:
+        framework::runtime().spawn(
+            [run = entry.run, call = std::move(call)]() mutable { answer(run, call); });
+        break;
+      case Kind::awaiting:
+        framework::runtime().spawn([run = entry.await, call = std::move(call)]() mutable {
+          answer_awaiting(run, std::move(call));
+        });
+        break;
     }
     return true;
   }

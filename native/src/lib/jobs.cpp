@@ -26,180 +26,162 @@ constexpr std::string_view kSelectId = "SELECT id FROM projects WHERE id = ?";
 constexpr std::string_view kDelete = "DELETE FROM projects WHERE id = ?";
 constexpr std::string_view kDeleteAll = "DELETE FROM projects";
 
-// The sixteen values in binding order.
-std::vector<sql::Param> bound(const ProjectData& data) {
-  return {data.cvj_filename,  data.job_name,        data.job_ticket,   data.client_name,
-          data.assigned_user, data.status,          data.priority,     data.start_date,
-          data.due_date,      data.production_date, data.install_date, data.job_tags,
-          data.notes,         data.description,     data.job_folder,   data.vl_hub_links};
+// Empty when the job exists; otherwise the text that answers the command.
+Task<std::optional<std::string>> missing(sql::Pool& pool, std::string project_id) {
+  auto found = co_await pool.fetch_optional(kSelectId, sql::values(project_id));
+  if (!found) co_return "Failed to check project existence: " + found.error();
+  if (!*found) co_return "Project with id " + project_id + " not found";
+  co_return std::nullopt;
 }
 
-// Empty when the job exists; otherwise the text that answers the command.
-std::optional<std::string> missing(sql::Pool& pool, const std::string& project_id) {
-  auto found = pool.fetch_optional(kSelectId, {project_id});
-  if (!found) return "Failed to check project existence: " + found.error();
-  if (!*found) return "Project with id " + project_id + " not found";
-  return std::nullopt;
-}
+// Writes JSON strings with the JSON library's own serializer, so that the list reads byte for
+// byte as if each record had been dumped on its own. One string value is reused for every
+// cell, so writing a cell allocates nothing.
+class JsonWriter {
+ public:
+  explicit JsonWriter(std::string& out)
+      : out_(out),
+        serializer_(nlohmann::detail::output_adapter<char>(out), ' '),
+        cell_(std::string()) {}
+  void raw(std::string_view text) { out_.append(text); }
+  void string(std::string_view text) {
+    cell_.get_ref<std::string&>().assign(text);
+    serializer_.dump(cell_, false, false, 0);
+  }
+
+ private:
+  std::string& out_;
+  nlohmann::detail::serializer<nlohmann::json> serializer_;
+  nlohmann::json cell_;
+};
 
 }  // namespace
 
-std::expected<Project, std::string> read_project(const sql::Row& row) {
+std::expected<ProjectColumns, std::string> project_columns(const sql::Row& row) {
+  ProjectColumns columns{};
+  for (std::size_t i = 0; i < kProjectFields.size(); ++i) {
+    auto index = row.column_index(kProjectFields[i].name);
+    if (!index) return std::unexpected(index.error());
+    columns[i] = *index;
+  }
+  return columns;
+}
+
+std::expected<Project, std::string> read_project(const sql::Row& row,
+                                                 const ProjectColumns& columns) {
   Project project;
-  std::string error;
-  auto text = [&](std::string_view column, std::string& field) {
-    if (!error.empty()) return;
-    auto value = row.text(column);
-    if (value) {
-      field = std::move(*value);
-    } else {
-      error = value.error();
-    }
-  };
-  auto optional = [&](std::string_view column, std::optional<std::string>& field) {
-    if (!error.empty()) return;
-    auto value = row.optional_text(column);
-    if (value) {
-      field = std::move(*value);
-    } else {
-      error = value.error();
-    }
-  };
-  text("id", project.id);
-  text("cvj_filename", project.cvj_filename);
-  text("job_name", project.job_name);
-  text("job_ticket", project.job_ticket);
-  optional("clientId", project.clientId);
-  text("client_name", project.client_name);
-  text("assigned_user", project.assigned_user);
-  text("status", project.status);
-  text("priority", project.priority);
-  optional("start_date", project.start_date);
-  optional("due_date", project.due_date);
-  optional("production_date", project.production_date);
-  optional("install_date", project.install_date);
-  text("job_tags", project.job_tags);
-  text("notes", project.notes);
-  optional("description", project.description);
-  optional("job_folder", project.job_folder);
-  optional("vl_hub_links", project.vl_hub_links);
-  text("created_date", project.created_date);
-  if (!error.empty()) return std::unexpected(error);
+  for (std::size_t i = 0; i < kProjectFields.size(); ++i) {
+    auto cell = row.view(columns[i]);
+    if (!cell) return std::unexpected(cell.error());
+    project.fields[i] = *cell;
+  }
   return project;
 }
 
-Value serialize_project(Project project) {
-  Value object = Value::object();
-  object.get_ref<Value::object_t&>().reserve(19);
-  object["id"] = std::move(project.id);
-  object["cvj_filename"] = std::move(project.cvj_filename);
-  object["job_name"] = std::move(project.job_name);
-  object["job_ticket"] = std::move(project.job_ticket);
-  object["clientId"] = optional_value(std::move(project.clientId));
-  object["client_name"] = std::move(project.client_name);
-  object["assigned_user"] = std::move(project.assigned_user);
-  object["status"] = std::move(project.status);
-  object["priority"] = std::move(project.priority);
-  object["start_date"] = optional_value(std::move(project.start_date));
-  object["due_date"] = optional_value(std::move(project.due_date));
-  object["production_date"] = optional_value(std::move(project.production_date));
-  object["install_date"] = optional_value(std::move(project.install_date));
-  object["job_tags"] = std::move(project.job_tags);
-  object["notes"] = std::move(project.notes);
-  object["description"] = optional_value(std::move(project.description));
-  object["job_folder"] = optional_value(std::move(project.job_folder));
-  object["vl_hub_links"] = optional_value(std::move(project.vl_hub_links));
-  object["created_date"] = std::move(project.created_date);
-  return object;
+void serialize_project(const Project& project, std::string& out) {
+  JsonWriter json(out);
+  for (std::size_t i = 0; i < kProjectFields.size(); ++i) {
+    const Field& field = kProjectFields[i];
+    json.raw(i == 0 ? "{\"" : ",\"");
+    json.raw(field.name);
+    json.raw("\":");
+    const auto& value = project.fields[i];
+    if (value) {
+      json.string(*value);
+    } else if (field.optional) {
+      json.raw("null");
+    } else {
+      json.raw("\"\"");
+    }
+  }
+  json.raw("}");
 }
 
 ProjectData read_project_data(const nlohmann::json& project_data) {
   ProjectData data;
-  if (!project_data.is_object()) return data;
-  auto take = [&](const char* key, auto& field) {
-    auto it = project_data.find(key);
-    if (it != project_data.end() && it->is_string()) field = it->template get<std::string>();
-  };
-  take("cvj_filename", data.cvj_filename);
-  take("job_name", data.job_name);
-  take("job_ticket", data.job_ticket);
-  take("client_name", data.client_name);
-  take("assigned_user", data.assigned_user);
-  take("status", data.status);
-  take("priority", data.priority);
-  take("start_date", data.start_date);
-  take("due_date", data.due_date);
-  take("production_date", data.production_date);
-  take("install_date", data.install_date);
-  take("job_tags", data.job_tags);
-  take("notes", data.notes);
-  take("description", data.description);
-  take("job_folder", data.job_folder);
-  take("vl_hub_links", data.vl_hub_links);
+  data.reserve(16);
+  for (const Field& field : kProjectFields) {
+    if (!field.editable) continue;
+    const auto found =
+        project_data.is_object() ? project_data.find(field.name) : project_data.end();
+    if (found != project_data.end() && found->is_string()) {
+      data.emplace_back(found->get<std::string>());
+    } else {
+      data.emplace_back(field.fallback ? sql::Param(std::string(*field.fallback)) : sql::Param());
+    }
+  }
   return data;
 }
 
-std::expected<std::vector<Project>, std::string> get_projects(sql::Pool& pool) {
-  auto rows = pool.fetch_all(kSelectAll);
-  if (!rows) return std::unexpected("Failed to fetch projects: " + rows.error());
-  std::vector<Project> projects;
-  projects.reserve(rows->size());
-  for (const sql::Row& row : *rows) {
-    auto project = read_project(row);
-    if (!project) return std::unexpected("Failed to fetch projects: " + project.error());
-    projects.push_back(std::move(*project));
+Task<Text> list_json(sql::Pool& pool) {
+  auto rows = co_await pool.fetch_all(kSelectAll);
+  if (!rows) co_return std::unexpected("Failed to fetch projects: " + rows.error());
+  std::string out = "[";
+  if (!rows->empty()) {
+    auto columns = project_columns(rows->front());
+    if (!columns) co_return std::unexpected("Failed to fetch projects: " + columns.error());
+    // The texts plus room for the keys and quotes of each record.
+    std::size_t size = 0;
+    for (const sql::Row& row : *rows) size += row.text_bytes() + 400;
+    out.reserve(size);
+    for (const sql::Row& row : *rows) {
+      auto project = read_project(row, *columns);
+      if (!project) co_return std::unexpected("Failed to fetch projects: " + project.error());
+      if (out.size() > 1) out += ',';
+      serialize_project(*project, out);
+    }
   }
-  return projects;
+  out += ']';
+  co_return std::move(out);
 }
 
-Text create_project(sql::Pool& pool, const ProjectData& data) {
+Task<Text> create(sql::Pool& pool, ProjectData data) {
   std::string id = ids::new_uuid_v4();
-  std::vector<sql::Param> values = bound(data);
-  values.insert(values.begin(), id);
-  values.push_back(ids::utc_date_today());
-  if (auto done = pool.execute(kInsert, values); !done) {
-    return std::unexpected("Failed to create project: " + done.error());
-  }
-  return id;
+  data.insert(data.begin(), id);
+  data.push_back(ids::utc_date_today());
+  auto done = co_await pool.execute(kInsert, std::move(data));
+  if (!done) co_return std::unexpected("Failed to create project: " + done.error());
+  co_return id;
 }
 
-Text update_project(sql::Pool& pool, const std::string& project_id, const ProjectData& data) {
-  if (auto refusal = missing(pool, project_id)) return std::unexpected(*refusal);
-  std::vector<sql::Param> values = bound(data);
-  values.push_back(project_id);
-  if (auto done = pool.execute(kUpdate, values); !done) {
-    return std::unexpected("Failed to update project: " + done.error());
-  }
-  return "Project " + project_id + " updated successfully";
+Task<Text> update(sql::Pool& pool, std::string project_id, ProjectData data) {
+  if (auto refusal = co_await missing(pool, project_id)) co_return std::unexpected(*refusal);
+  data.push_back(project_id);
+  auto done = co_await pool.execute(kUpdate, std::move(data));
+  if (!done) co_return std::unexpected("Failed to update project: " + done.error());
+  co_return "Project " + project_id + " updated successfully";
 }
 
-Text delete_project(sql::Pool& pool, const std::string& project_id) {
-  if (auto refusal = missing(pool, project_id)) return std::unexpected(*refusal);
-  auto done = pool.execute(kDelete, {project_id});
-  if (!done) return std::unexpected("Failed to delete project: " + done.error());
-  if (done->rows_affected == 0) return std::unexpected(std::string("No project was deleted"));
-  return "Project " + project_id + " deleted successfully";
+Task<Text> remove(sql::Pool& pool, std::string project_id) {
+  if (auto refusal = co_await missing(pool, project_id)) co_return std::unexpected(*refusal);
+  auto done = co_await pool.execute(kDelete, sql::values(project_id));
+  if (!done) co_return std::unexpected("Failed to delete project: " + done.error());
+  if (done->rows_affected == 0) co_return std::unexpected(std::string("No project was deleted"));
+  co_return "Project " + project_id + " deleted successfully";
 }
 
-Text bulk_delete_projects(sql::Pool& pool, const std::vector<std::string>& project_ids) {
+Task<Text> remove_many(sql::Pool& pool, std::vector<std::string> project_ids) {
   if (project_ids.empty()) {
-    return std::unexpected(std::string("No projects specified for deletion"));
+    co_return std::unexpected(std::string("No projects specified for deletion"));
   }
   std::string statement = "DELETE FROM projects WHERE id IN (";
   for (std::size_t i = 0; i < project_ids.size(); ++i) statement += i == 0 ? "?" : ",?";
   statement += ")";
-  auto done =
-      pool.execute(statement, std::vector<sql::Param>(project_ids.begin(), project_ids.end()));
-  if (!done) return std::unexpected("Failed to delete projects: " + done.error());
-  if (done->rows_affected == 0) return std::unexpected(std::string("No projects were deleted"));
-  return "Successfully deleted " + std::to_string(done->rows_affected) + " project" +
-         (done->rows_affected == 1 ? "" : "s");
+  auto done = co_await pool.execute(
+      statement, std::vector<sql::Param>(std::make_move_iterator(project_ids.begin()),
+                                         std::make_move_iterator(project_ids.end())));
+  if (!done) co_return std::unexpected("Failed to delete projects: " + done.error());
+  if (done->rows_affected == 0) {
+    co_return std::unexpected(std::string("No projects were deleted"));
+  }
+  co_return "Successfully deleted " + std::to_string(done->rows_affected) + " project" +
+      (done->rows_affected == 1 ? "" : "s");
 }
 
-Text clear_all_projects(sql::Pool& pool) {
-  auto done = pool.execute(kDeleteAll);
-  if (!done) return std::unexpected("Failed to clear projects: " + done.error());
-  return "Cleared " + std::to_string(done->rows_affected) + " projects from database";
+Task<Text> remove_all(sql::Pool& pool) {
+  auto done = co_await pool.execute(kDeleteAll);
+  if (!done) co_return std::unexpected("Failed to clear projects: " + done.error());
+  co_return "Cleared " + std::to_string(done->rows_affected) + " projects from database";
 }
 
 }  // namespace vellora::jobs
@@ -214,45 +196,42 @@ CommandResult answer(std::expected<std::string, std::string> text) {
 
 }  // namespace
 
-CommandResult get_projects(const Invoke&) {
-  auto projects = jobs::get_projects(get_database_pool());
-  if (!projects) return std::unexpected(std::move(projects.error()));
-  Value list = Value::array();
-  list.get_ref<Value::array_t&>().reserve(projects->size());
-  for (jobs::Project& project : *projects)
-    list.push_back(jobs::serialize_project(std::move(project)));
-  return list;
+Task<CommandResult> get_projects(const Invoke&) {
+  auto list = co_await jobs::list_json(get_database_pool());
+  if (!list) co_return std::unexpected(std::move(list.error()));
+  co_return framework::JsonText::written(std::move(*list));
 }
 
-CommandResult create_project(const Invoke& call) {
+Task<CommandResult> create_project(const Invoke& call) {
   auto project_data = args::value(call, "projectData");
-  if (!project_data) return std::unexpected(project_data.error());
-  return answer(jobs::create_project(get_database_pool(), jobs::read_project_data(*project_data)));
+  if (!project_data) co_return std::unexpected(project_data.error());
+  co_return answer(
+      co_await jobs::create(get_database_pool(), jobs::read_project_data(**project_data)));
 }
 
-CommandResult update_project(const Invoke& call) {
+Task<CommandResult> update_project(const Invoke& call) {
   auto project_id = args::text(call, "projectId");
-  if (!project_id) return std::unexpected(project_id.error());
+  if (!project_id) co_return std::unexpected(project_id.error());
   auto project_data = args::value(call, "projectData");
-  if (!project_data) return std::unexpected(project_data.error());
-  return answer(jobs::update_project(get_database_pool(), *project_id,
-                                     jobs::read_project_data(*project_data)));
+  if (!project_data) co_return std::unexpected(project_data.error());
+  co_return answer(co_await jobs::update(get_database_pool(), std::move(*project_id),
+                                         jobs::read_project_data(**project_data)));
 }
 
-CommandResult delete_project(const Invoke& call) {
+Task<CommandResult> delete_project(const Invoke& call) {
   auto project_id = args::text(call, "projectId");
-  if (!project_id) return std::unexpected(project_id.error());
-  return answer(jobs::delete_project(get_database_pool(), *project_id));
+  if (!project_id) co_return std::unexpected(project_id.error());
+  co_return answer(co_await jobs::remove(get_database_pool(), std::move(*project_id)));
 }
 
-CommandResult bulk_delete_projects(const Invoke& call) {
+Task<CommandResult> bulk_delete_projects(const Invoke& call) {
   auto project_ids = args::text_list(call, "projectIds");
-  if (!project_ids) return std::unexpected(project_ids.error());
-  return answer(jobs::bulk_delete_projects(get_database_pool(), *project_ids));
+  if (!project_ids) co_return std::unexpected(project_ids.error());
+  co_return answer(co_await jobs::remove_many(get_database_pool(), std::move(*project_ids)));
 }
 
-CommandResult clear_all_projects(const Invoke&) {
-  return answer(jobs::clear_all_projects(get_database_pool()));
+Task<CommandResult> clear_all_projects(const Invoke&) {
+  co_return answer(co_await jobs::remove_all(get_database_pool()));
 }
 
 }  // namespace vellora::commands

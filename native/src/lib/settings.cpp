@@ -5,44 +5,45 @@
 
 namespace vellora::settings {
 
-std::expected<void, std::string> save_config(sql::Pool& pool, const std::string& key,
-                                             const std::optional<std::string>& value) {
-  auto done =
-      pool.execute("INSERT OR REPLACE INTO config (key, value) VALUES (?, ?)", {key, value});
-  if (!done) return std::unexpected("Failed to save config: " + done.error());
-  return {};
+Task<std::expected<void, std::string>> store(sql::Pool& pool, std::string key,
+                                             std::optional<std::string> value) {
+  auto done = co_await pool.execute("INSERT OR REPLACE INTO config (key, value) VALUES (?, ?)",
+                                    sql::values(std::move(key), std::move(value)));
+  if (!done) co_return std::unexpected("Failed to save config: " + done.error());
+  co_return std::expected<void, std::string>();
 }
 
-std::expected<std::optional<std::string>, std::string> get_config(sql::Pool& pool,
-                                                                  const std::string& key) {
-  auto row = pool.fetch_optional("SELECT value FROM config WHERE key = ?", {key});
-  if (!row) return std::unexpected("Failed to get config: " + row.error());
-  if (!*row) return std::optional<std::string>();
+Task<std::expected<std::optional<std::string>, std::string>> load(sql::Pool& pool,
+                                                                  std::string key) {
+  auto row = co_await pool.fetch_optional("SELECT value FROM config WHERE key = ?",
+                                          sql::values(std::move(key)));
+  if (!row) co_return std::unexpected("Failed to get config: " + row.error());
+  if (!*row) co_return std::optional<std::string>();
   auto value = (*row)->text("value");
-  if (!value) return std::unexpected("Failed to get config: " + value.error());
-  return std::optional<std::string>(std::move(*value));
+  if (!value) co_return std::unexpected("Failed to get config: " + value.error());
+  co_return std::optional<std::string>(std::move(*value));
 }
 
 }  // namespace vellora::settings
 
 namespace vellora::commands {
 
-CommandResult save_config(const Invoke& call) {
+Task<CommandResult> save_config(const Invoke& call) {
   auto key = args::text(call, "key");
-  if (!key) return std::unexpected(key.error());
+  if (!key) co_return std::unexpected(key.error());
   auto value = args::optional_text(call, "value");
-  if (!value) return std::unexpected(value.error());
-  auto saved = settings::save_config(get_database_pool(), *key, *value);
-  if (!saved) return std::unexpected(saved.error());
-  return Value("Config saved");
+  if (!value) co_return std::unexpected(value.error());
+  auto saved = co_await settings::store(get_database_pool(), std::move(*key), std::move(*value));
+  if (!saved) co_return std::unexpected(saved.error());
+  co_return Value("Config saved");
 }
 
-CommandResult get_config(const Invoke& call) {
+Task<CommandResult> get_config(const Invoke& call) {
   auto key = args::text(call, "key");
-  if (!key) return std::unexpected(key.error());
-  auto value = settings::get_config(get_database_pool(), *key);
-  if (!value) return std::unexpected(value.error());
-  return optional_value(std::move(*value));
+  if (!key) co_return std::unexpected(key.error());
+  auto value = co_await settings::load(get_database_pool(), std::move(*key));
+  if (!value) co_return std::unexpected(value.error());
+  co_return optional_value(std::move(*value));
 }
 
 }  // namespace vellora::commands

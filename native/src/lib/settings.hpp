@@ -6,23 +6,23 @@
 #include <optional>
 #include <string>
 
+#include "base/task.hpp"
 #include "lib/command.hpp"
 #include "sql/pool.hpp"
 
 namespace vellora::settings {
 
 // Writes the key's row, replacing any earlier one; no value stores NULL.
-std::expected<void, std::string> save_config(sql::Pool& pool, const std::string& key,
-                                             const std::optional<std::string>& value);
+Task<std::expected<void, std::string>> store(sql::Pool& pool, std::string key,
+                                             std::optional<std::string> value);
 // The key's value; no value when the key has no row, the empty text when its value is NULL.
-std::expected<std::optional<std::string>, std::string> get_config(sql::Pool& pool,
-                                                                  const std::string& key);
+Task<std::expected<std::optional<std::string>, std::string>> load(sql::Pool& pool, std::string key);
 
 }  // namespace vellora::settings
 
 namespace vellora::commands {
 
-CommandResult save_config(const Invoke& call);
-CommandResult get_config(const Invoke& call);
+Task<CommandResult> save_config(const Invoke& call);
+Task<CommandResult> get_config(const Invoke& call);
 
 }  // namespace vellora::commands

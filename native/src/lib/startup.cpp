@@ -46,6 +46,16 @@ ContextResult build_context_on_own_thread() {
 
 }  // namespace
 
+Task<std::expected<void, std::string>> startup_database_block() {
+  auto pool = co_await init_database();
+  if (!pool) co_return std::unexpected("Failed to initialize database: " + pool.error());
+  const std::string description = (*pool)->describe();
+  if (!set_database_pool(std::move(*pool))) {
+    co_return std::unexpected("Failed to set database connection: " + description);
+  }
+  co_return std::expected<void, std::string>();
+}
+
 void stop_start_up(const std::string& message) {
   std::cerr << message << std::endl;
   std::exit(101);
@@ -57,10 +67,13 @@ void program_entry(int argc, char** argv) {
 }
 
 void run() {
-  framework::block_on(startup_database_block);
+  if (auto opened = framework::block_on(startup_database_block()); !opened) {
+    stop_start_up(opened.error());
+  }
 
   framework::Builder builder;
-  builder.plugin(framework::dialog::init())
+  builder.local_data_fallback(local_data_fallback())
+      .plugin(framework::dialog::init())
       .invoke_handler(command_dispatcher)
       .setup([](framework::AppHandle) -> std::expected<void, std::string> { return {}; });
 

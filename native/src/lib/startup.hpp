@@ -1,9 +1,17 @@
 #pragma once
 // The whole life of the process: database first, then the application and its event loop.
 
+#include <expected>
 #include <string>
 
+#include "base/task.hpp"
+
 namespace vellora {
+
+// The database step: opens the database and fills database_pool; the refusal is the whole
+// message that ends start-up ("Failed to initialize database: ...", "Failed to set database
+// connection: ...").
+Task<std::expected<void, std::string>> startup_database_block();
 
 // A fatal start-up error: the message on standard error, then exit status 101.
 [[noreturn]] void stop_start_up(const std::string& message);

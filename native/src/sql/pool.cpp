@@ -84,17 +84,25 @@ std::expected<Target, std::string> parse_url(std::string_view url) {
 // Hands out one writing statement at a time, in arrival order. SQLite's busy handler sleeps and
 // retries without any queue, so under many concurrent writers one of them can keep losing the
 // race until its busy time-out ends in "database is locked"; queueing the writers here first
-// means each write only ever waits for readers, which finish quickly.
+// means each write only ever waits for readers, which finish quickly, or for another program.
+//
+// The queue also tells a write from when its wait for another program's lock counts: time spent
+// behind writes of ours that went through is not such a wait, time behind a write that was
+// itself held up by another program's lock is.
 class WriterQueue {
  public:
-  void lock() {
+  // Waits for the writer's turn; answers the moment from which its lock wait counts.
+  Clock::time_point lock(Clock::time_point asked) {
     std::unique_lock guard(mutex_);
     std::uint64_t ticket = next_++;
     turn_.wait(guard, [&] { return serving_ == ticket; });
+    return std::max(asked, went_through_);
   }
-  void unlock() {
+  // held_up: the write ended because another connection held the lock.
+  void unlock(bool held_up) {
     {
       std::lock_guard guard(mutex_);
+      if (!held_up) went_through_ = Clock::now();
       ++serving_;
     }
     turn_.notify_all();
@@ -105,6 +113,7 @@ class WriterQueue {
   std::condition_variable turn_;
   std::uint64_t next_ = 0;
   std::uint64_t serving_ = 0;
+  Clock::time_point went_through_{};
 };
 
 struct TextHash {
@@ -128,7 +137,9 @@ class Connection {
       return std::unexpected(error);
     }
     auto connection = std::unique_ptr<Connection>(new Connection(db, options));
-    sqlite3_busy_timeout(db, static_cast<int>(options.busy_timeout.count()));
+    // SQLite's own default; Debian builds it with a far higher one, and the commands' answers
+    // for very long id lists rely on this limit.
+    sqlite3_limit(db, SQLITE_LIMIT_VARIABLE_NUMBER, 32766);
     char* message = nullptr;
     if (sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, &message) != SQLITE_OK) {
       std::string error = message ? message : sqlite3_errmsg(db);
@@ -202,40 +213,32 @@ class Connection {
 
 struct Pool::Impl {
   Impl(std::string url, Target target, PoolOptions options)
-      : url(std::move(url)), target(std::move(target)), options(options) {}
+      : url(std::move(url)), target(std::move(target)), options(std::move(options)) {}
+
+  // One open connection and the thread that runs its statements. The thread ends when the
+  // connection is closed (idle or too old, unfit for reuse, or the pool going away).
+  struct Worker {
+    std::unique_ptr<Connection> connection;  // touched only by the worker's thread while busy
+    std::optional<Job> job;                  // handed over under the pool's lock
+    bool retire = false;                     // close instead of waiting for work
+    bool ended = false;                      // the thread has left its loop
+    std::condition_variable wake;
+    std::thread thread;
+  };
 
   ~Impl() {
+    std::deque<Job> abandoned;
     {
-      std::lock_guard guard(mutex);
+      std::unique_lock guard(mutex);
       stopping = true;
+      abandoned.swap(waiting);
+      for (Worker* worker : idle) worker->wake.notify_one();
+      timer_wake.notify_all();
     }
-    reaper_wake.notify_all();
-    if (reaper.joinable()) reaper.join();
+    for (Job& job : abandoned) job.finish(std::unexpected(std::string("the pool was closed")));
+    if (timer.joinable()) timer.join();
+    for (auto& worker : workers) worker->thread.join();
   }
-
-  // A request waiting in line: it is either handed a connection or allowed to open one.
-  struct Waiter {
-    std::condition_variable ready;
-    std::unique_ptr<Connection> connection;
-    bool may_open = false;
-  };
-
-  // A connection on loan to one request; given back to the pool when the loan ends.
-  class Lease {
-   public:
-    Lease(Impl& pool, std::unique_ptr<Connection> connection)
-        : pool_(&pool), connection_(std::move(connection)) {}
-    Lease(Lease&& other) = default;
-    ~Lease() {
-      if (connection_) pool_->give_back(std::move(connection_));
-    }
-    Connection& operator*() const { return *connection_; }
-    Connection* operator->() const { return connection_.get(); }
-
-   private:
-    Impl* pool_;
-    std::unique_ptr<Connection> connection_;
-  };
 
   bool expired(const Connection& connection, Clock::time_point now) const {
     return now - connection.created() >= options.max_lifetime ||
@@ -247,140 +250,176 @@ struct Pool::Impl {
     return !options.test_before_acquire || sqlite3_get_autocommit(connection.db()) != 0;
   }
 
-  // Called with the lock held when a connection slot is given up: the first waiter in line, if
-  // any, may open a connection in its place.
-  void free_slot_locked() {
-    if (waiters.empty()) {
-      --size;
-      return;
-    }
-    Waiter* first = waiters.front();
-    waiters.pop_front();
-    first->may_open = true;
-    first->ready.notify_one();
+  // Joins the threads of workers that have ended. Called with the lock held.
+  void forget_ended_workers_locked() {
+    std::erase_if(workers, [](const std::unique_ptr<Worker>& worker) {
+      if (!worker->ended) return false;
+      worker->thread.join();
+      return true;
+    });
   }
 
-  std::expected<Lease, std::string> acquire() {
-    const auto deadline = Clock::now() + options.acquire_timeout;
-    std::unique_ptr<Connection> connection;
-    {
-      std::unique_lock guard(mutex);
-      if (waiters.empty() && !idle.empty()) {
-        connection = std::move(idle.back());
+  void submit(Job job) {
+    std::unique_lock guard(mutex);
+    if (stopping) {
+      guard.unlock();
+      job.finish(std::unexpected(std::string("the pool was closed")));
+      return;
+    }
+    if (waiting.empty()) {
+      // The most recently returned idle connection first; one unfit for reuse is closed and
+      // gives up its place.
+      while (!idle.empty()) {
+        Worker* worker = idle.back();
         idle.pop_back();
-      } else if (waiters.empty() && size < options.max_connections) {
-        ++size;
-      } else {
-        Waiter self;
-        waiters.push_back(&self);
-        bool served = self.ready.wait_until(
-            guard, deadline, [&] { return self.connection != nullptr || self.may_open; });
-        if (!served) {
-          waiters.erase(std::find(waiters.begin(), waiters.end(), &self));
-          return std::unexpected(std::string(kPoolTimedOut));
+        if (fit_for_reuse(*worker->connection)) {
+          worker->job = std::move(job);
+          worker->wake.notify_one();
+          return;
         }
-        connection = std::move(self.connection);
+        worker->retire = true;
+        worker->wake.notify_one();
+        --size;
       }
-    }
-    // From here this request owns one slot of the pool: a connection, or the right to open one.
-    while (connection && !fit_for_reuse(*connection)) {
-      connection.reset();
-      std::lock_guard guard(mutex);
-      if (!idle.empty()) {
-        // Another idle connection serves instead; the closed one's slot is given up.
-        connection = std::move(idle.back());
-        idle.pop_back();
-        free_slot_locked();
-      }
-    }
-    if (!connection) {
-      auto opened = Connection::open(target, options);
-      if (!opened) {
-        std::lock_guard guard(mutex);
-        free_slot_locked();
-        return std::unexpected(opened.error());
-      }
-      connection = std::move(*opened);
-    }
-    return Lease(*this, std::move(connection));
-  }
-
-  void give_back(std::unique_ptr<Connection> connection) {
-    connection->touch();
-    if (Clock::now() - connection->created() >= options.max_lifetime) {
-      connection.reset();
-      std::lock_guard guard(mutex);
-      free_slot_locked();
-      return;
-    }
-    {
-      std::lock_guard guard(mutex);
-      if (!waiters.empty()) {
-        Waiter* first = waiters.front();
-        waiters.pop_front();
-        first->connection = std::move(connection);
-        first->ready.notify_one();
+      if (size < options.max_connections) {
+        ++size;
+        start_worker_locked(std::move(job));
         return;
       }
-      idle.push_back(std::move(connection));
     }
-    reaper_wake.notify_one();
+    waiting.push_back(std::move(job));
+    timer_wake.notify_one();
   }
 
-  // Closes idle connections once they pass their idle time-out or their lifetime, sleeping until
+  void start_worker_locked(Job job) {
+    forget_ended_workers_locked();
+    auto worker = std::make_unique<Worker>();
+    worker->job = std::move(job);
+    Worker* raw = worker.get();
+    workers.push_back(std::move(worker));
+    try {
+      raw->thread = std::thread([this, raw] { work(*raw); });
+    } catch (...) {
+      workers.pop_back();
+      --size;
+      throw;
+    }
+  }
+
+  // A worker's life: run the job it was given, then the next waiting one, or wait idle for one
+  // until its connection is due to close.
+  void work(Worker& self) {
+    std::unique_lock guard(mutex);
+    for (;;) {
+      if (!self.job) {
+        const auto due = std::min(self.connection->created() + options.max_lifetime,
+                                  self.connection->last_used() + options.idle_timeout);
+        self.wake.wait_until(guard, due, [&] { return self.job || self.retire || stopping; });
+        if (!self.job) {
+          // Idle too long or too old, or the pool is going away: the connection closes. A
+          // retired worker has been taken off the idle list already.
+          if (!self.retire) {
+            std::erase(idle, &self);
+            --size;
+          }
+          break;
+        }
+      }
+      Job job = std::move(*self.job);
+      self.job.reset();
+      guard.unlock();
+      std::expected<Done, std::string> outcome = run_on_own_connection(self, job);
+      guard.lock();
+      // A worker whose connection closed or failed to open keeps its place for the next
+      // waiting job, which opens a fresh one.
+      bool leaving = false;
+      if (!waiting.empty()) {
+        self.job = std::move(waiting.front());
+        waiting.pop_front();
+      } else if (self.connection && !stopping) {
+        idle.push_back(&self);
+      } else {
+        --size;
+        leaving = true;
+      }
+      guard.unlock();
+      job.finish(std::move(outcome));
+      guard.lock();
+      if (leaving) break;
+    }
+    guard.unlock();
+    self.connection.reset();
+    guard.lock();
+    self.ended = true;
+  }
+
+  // Opens the worker's connection when it has none (the first job, or after one was found
+  // unfit), runs the job and closes the connection once it is past its lifetime.
+  std::expected<Done, std::string> run_on_own_connection(Worker& self, const Job& job) {
+    if (self.connection && !fit_for_reuse(*self.connection)) self.connection.reset();
+    if (!self.connection) {
+      auto opened = Connection::open(target, options);
+      if (!opened) return std::unexpected(opened.error());
+      self.connection = std::move(*opened);
+    }
+    auto outcome = run(*self.connection, job);
+    self.connection->touch();
+    if (Clock::now() - self.connection->created() >= options.max_lifetime) {
+      self.connection.reset();
+    }
+    return outcome;
+  }
+
+  // Fails the requests that have waited for a connection past their time-out, sleeping until
   // the next one is due.
-  void reap() {
+  void watch_waiting() {
     std::unique_lock guard(mutex);
     while (!stopping) {
       const auto now = Clock::now();
-      std::vector<std::unique_ptr<Connection>> closing;
+      std::vector<Job> late;
       auto next = Clock::time_point::max();
-      for (auto it = idle.begin(); it != idle.end();) {
-        if (expired(**it, now)) {
-          closing.push_back(std::move(*it));
-          it = idle.erase(it);
-          free_slot_locked();
+      for (auto it = waiting.begin(); it != waiting.end();) {
+        const auto deadline = it->asked + options.acquire_timeout;
+        if (deadline <= now) {
+          late.push_back(std::move(*it));
+          it = waiting.erase(it);
         } else {
-          next = std::min({next, (*it)->created() + options.max_lifetime,
-                           (*it)->last_used() + options.idle_timeout});
+          next = std::min(next, deadline);
           ++it;
         }
       }
-      if (!closing.empty()) {
+      if (!late.empty()) {
         guard.unlock();
-        closing.clear();
+        for (Job& job : late) job.finish(std::unexpected(std::string(kPoolTimedOut)));
         guard.lock();
         continue;
       }
       if (next == Clock::time_point::max()) {
-        reaper_wake.wait(guard);
+        timer_wake.wait(guard);
       } else {
-        reaper_wake.wait_until(guard, next);
+        timer_wake.wait_until(guard, next);
       }
     }
   }
 
-  // Runs one statement on a pooled connection. on_row is called for each result row and
-  // returns whether it wants another.
-  std::expected<Done, std::string> run(std::string_view sql, const std::vector<Param>& params,
-                                       const std::function<bool(Row)>& on_row) {
-    auto lease = acquire();
-    if (!lease) return std::unexpected(lease.error());
-    Connection& connection = **lease;
-    auto prepared = connection.prepare(sql);
+  // Runs one statement on the connection, on the calling worker thread.
+  std::expected<Done, std::string> run(Connection& connection, const Job& job) {
+    // Preparing may read the schema, which waits for another program's lock like any read.
+    wait_for_locks_until(connection, job.asked + options.busy_timeout);
+    auto prepared = connection.prepare(job.sql);
     if (!prepared) return std::unexpected(prepared.error());
     if (*prepared == nullptr) return Done{};
-    Running running(*prepared, !connection.cached(sql));
+    Running running(*prepared, !connection.cached(job.sql));
     sqlite3_stmt* statement = running.statement;
     sqlite3* db = connection.db();
 
     const int expected = sqlite3_bind_parameter_count(statement);
-    if (static_cast<std::size_t>(expected) != params.size()) {
+    if (static_cast<std::size_t>(expected) != job.params.size()) {
       return std::unexpected("the statement takes " + std::to_string(expected) +
-                             " values but was given " + std::to_string(params.size()));
+                             " values but was given " + std::to_string(job.params.size()));
     }
     for (int i = 0; i < expected; ++i) {
-      const Param& value = params[static_cast<std::size_t>(i)];
+      const Param& value = job.params[static_cast<std::size_t>(i)];
       // The values outlive the statement's run, so SQLite need not copy them.
       int rc = value ? sqlite3_bind_text64(statement, i + 1, value->data(), value->size(),
                                            SQLITE_STATIC, SQLITE_UTF8)
@@ -389,16 +428,22 @@ struct Pool::Impl {
     }
 
     if (sqlite3_stmt_readonly(statement) == 0) {
-      writer.lock();
+      const Clock::time_point waits_from = writer.lock(job.asked);
       running.writer = &writer;
+      wait_for_locks_until(connection, waits_from + options.busy_timeout);
     }
+
     const auto changes_before = sqlite3_total_changes64(db);
     std::shared_ptr<const std::vector<std::string>> columns;
     std::size_t row_bytes = 0;  // the last row's size: rows of one result tend to be alike
     for (;;) {
       int rc = sqlite3_step(statement);
       if (rc == SQLITE_DONE) break;
-      if (rc != SQLITE_ROW) return std::unexpected(std::string(sqlite3_errmsg(db)));
+      if (rc != SQLITE_ROW) {
+        running.held_up = rc == SQLITE_BUSY;
+        return std::unexpected(std::string(sqlite3_errmsg(db)));
+      }
+      if (!job.on_row) continue;
       const int count = sqlite3_column_count(statement);
       if (!columns) {
         auto names = std::make_shared<std::vector<std::string>>();
@@ -427,7 +472,7 @@ struct Pool::Impl {
         }
       }
       row_bytes = bytes.size();
-      if (!on_row(Row(columns, std::move(cells), std::move(bytes)))) break;
+      if (!job.on_row(Row(columns, std::move(cells), std::move(bytes)))) break;
     }
     // sqlite3_changes64 keeps the count of the last statement that changed rows, so it only
     // speaks for this one when this one changed something.
@@ -435,14 +480,21 @@ struct Pool::Impl {
     return Done{changed_any ? static_cast<std::uint64_t>(sqlite3_changes64(db)) : 0};
   }
 
+  // SQLite's busy handler retries for the time that is left; none left means one try.
+  static void wait_for_locks_until(Connection& connection, Clock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    sqlite3_busy_timeout(connection.db(), static_cast<int>(std::max<std::int64_t>(left, 0)));
+  }
+
   // One run of a prepared statement: however the run ends, the statement is reset (which ends
   // its implicit transaction and releases its file lock), the writer queue is released after
-  // that, and the bound values, which point into the caller's parameters, are cleared.
+  // that, and the bound values, which point into the job's parameters, are cleared.
   struct Running {
     Running(sqlite3_stmt* statement, bool finalize) : statement(statement), finalize(finalize) {}
     ~Running() {
       sqlite3_reset(statement);
-      if (writer) writer->unlock();
+      if (writer) writer->unlock(held_up);
       sqlite3_clear_bindings(statement);
       if (finalize) sqlite3_finalize(statement);
     }
@@ -451,6 +503,7 @@ struct Pool::Impl {
     sqlite3_stmt* statement;
     bool finalize;
     WriterQueue* writer = nullptr;
+    bool held_up = false;
   };
 
   const std::string url;
@@ -458,40 +511,49 @@ struct Pool::Impl {
   const PoolOptions options;
 
   mutable std::mutex mutex;
-  std::vector<std::unique_ptr<Connection>> idle;  // the most recently returned last
-  std::deque<Waiter*> waiters;                    // first come, first served
-  std::size_t size = 0;                           // open connections and slots being opened
+  std::vector<std::unique_ptr<Worker>> workers;  // every worker whose thread is not joined
+  std::vector<Worker*> idle;                     // the most recently returned last
+  std::deque<Job> waiting;                       // first come, first served
+  std::size_t size = 0;                          // open connections and slots being opened
   bool stopping = false;
-  std::condition_variable reaper_wake;
-  std::thread reaper;
+  std::condition_variable timer_wake;
+  std::thread timer;
 
   WriterQueue writer;
 };
 
-std::expected<const Row::Cell*, std::string> Row::find(std::string_view column) const {
+std::expected<std::size_t, std::string> Row::column_index(std::string_view column) const {
   for (std::size_t i = 0; i < columns_->size(); ++i) {
-    if ((*columns_)[i] == column) return &cells_[i];
+    if ((*columns_)[i] == column) return i;
   }
   return std::unexpected("no column named " + std::string(column));
 }
 
-std::expected<std::optional<std::string>, std::string> Row::optional_text(
-    std::string_view column) const {
-  auto cell = find(column);
-  if (!cell) return std::unexpected(cell.error());
-  switch ((*cell)->kind) {
+std::expected<std::optional<std::string_view>, std::string> Row::view(std::size_t index) const {
+  const Cell& cell = cells_[index];
+  switch (cell.kind) {
     case Cell::Kind::null:
-      return std::optional<std::string>();
+      return std::optional<std::string_view>();
     case Cell::Kind::blob:
-      return std::unexpected("column " + std::string(column) + " holds a BLOB, not text");
+      return std::unexpected("column " + (*columns_)[index] + " holds a BLOB, not text");
     case Cell::Kind::text:
       break;
   }
-  std::string_view text = std::string_view(bytes_).substr((*cell)->offset, (*cell)->length);
+  std::string_view text = std::string_view(bytes_).substr(cell.offset, cell.length);
   if (!valid_utf8(text)) {
-    return std::unexpected("column " + std::string(column) + " holds text that is not valid UTF-8");
+    return std::unexpected("column " + (*columns_)[index] + " holds text that is not valid UTF-8");
   }
-  return std::optional<std::string>(text);
+  return std::optional<std::string_view>(text);
+}
+
+std::expected<std::optional<std::string>, std::string> Row::optional_text(
+    std::string_view column) const {
+  auto index = column_index(column);
+  if (!index) return std::unexpected(index.error());
+  auto cell = view(*index);
+  if (!cell) return std::unexpected(cell.error());
+  if (!*cell) return std::optional<std::string>();
+  return std::optional<std::string>(**cell);
 }
 
 std::expected<std::string, std::string> Row::text(std::string_view column) const {
@@ -507,48 +569,42 @@ std::expected<std::shared_ptr<Pool>, std::string> Pool::open(std::string_view ur
   }
   auto target = parse_url(url);
   if (!target) return std::unexpected(target.error());
-  auto impl = std::make_unique<Impl>(std::string(url), std::move(*target), options);
+  auto impl = std::make_unique<Impl>(std::string(url), std::move(*target), std::move(options));
   auto first = Connection::open(impl->target, impl->options);
   if (!first) return std::unexpected(first.error());
-  impl->idle.push_back(std::move(*first));
-  impl->size = 1;
-  impl->reaper = std::thread([raw = impl.get()] { raw->reap(); });
+  {
+    // The first connection waits idle on its own thread like any returned one.
+    std::lock_guard guard(impl->mutex);
+    auto worker = std::make_unique<Impl::Worker>();
+    worker->connection = std::move(*first);
+    Impl::Worker* raw = worker.get();
+    impl->workers.push_back(std::move(worker));
+    impl->idle.push_back(raw);
+    impl->size = 1;
+    raw->thread = std::thread([pool = impl.get(), raw] { pool->work(*raw); });
+  }
+  impl->timer = std::thread([raw = impl.get()] { raw->watch_waiting(); });
   return std::shared_ptr<Pool>(new Pool(std::move(impl)));
 }
 
 Pool::Pool(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Pool::~Pool() = default;
 
-std::expected<Done, std::string> Pool::execute(std::string_view sql,
-                                               const std::vector<Param>& params) {
-  return impl_->run(sql, params, [](Row) { return true; });
+void Pool::submit(Job job) {
+  impl_->submit(std::move(job));
 }
 
-std::expected<std::vector<Row>, std::string> Pool::fetch_all(std::string_view sql,
-                                                             const std::vector<Param>& params) {
-  std::vector<Row> rows;
-  auto done = impl_->run(sql, params, [&](Row row) {
-    rows.push_back(std::move(row));
-    return true;
-  });
-  if (!done) return std::unexpected(done.error());
-  return rows;
-}
-
-std::expected<std::optional<Row>, std::string> Pool::fetch_optional(
-    std::string_view sql, const std::vector<Param>& params) {
-  std::optional<Row> first;
-  auto done = impl_->run(sql, params, [&](Row row) {
-    first.emplace(std::move(row));
-    return false;
-  });
-  if (!done) return std::unexpected(done.error());
-  return first;
+void Pool::resume(std::coroutine_handle<> coroutine) const {
+  if (impl_->options.resume) {
+    impl_->options.resume(coroutine);
+  } else {
+    coroutine.resume();
+  }
 }
 
 Pool::Stats Pool::stats() const {
   std::lock_guard guard(impl_->mutex);
-  return Stats{impl_->size, impl_->idle.size(), impl_->waiters.size()};
+  return Stats{impl_->size, impl_->idle.size(), impl_->waiting.size()};
 }
 
 std::string Pool::describe() const {

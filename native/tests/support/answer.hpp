@@ -9,6 +9,7 @@
 
 namespace vellora::testing {
 
+// The value is read back from the JSON text that would reach the page.
 struct Answer : CommandResult {
   Answer(CommandResult result) : CommandResult(std::move(result)) {}
   Value operator*() const {
@@ -16,22 +17,36 @@ struct Answer : CommandResult {
       ADD_FAILURE() << "refused: " << CommandResult::error();
       return Value();
     }
-    return CommandResult::operator*();
+    return Value::parse(text());
+  }
+  // The answer's JSON text, exactly as the page receives it.
+  std::string text() const {
+    if (!has_value()) {
+      ADD_FAILURE() << "refused: " << CommandResult::error();
+      return {};
+    }
+    return CommandResult::operator*().text();
   }
   std::string error() const {
     if (has_value()) {
-      ADD_FAILURE() << "answered: " << CommandResult::operator*().dump();
+      ADD_FAILURE() << "answered: " << CommandResult::operator*().text();
       return {};
     }
     return CommandResult::error();
   }
 };
 
-// Runs the command on the calling thread with a call of that name, as the dispatcher would.
+// Runs the command to its end with a call of that name, as the dispatcher would, and answers
+// what it answered.
 inline Answer run(Command command, std::string name,
                   nlohmann::json args = nlohmann::json::object()) {
   auto call = make_call(std::move(name), std::move(args));
   return command(call.invoke);
+}
+inline Answer run(AwaitingCommand command, std::string name,
+                  nlohmann::json args = nlohmann::json::object()) {
+  auto call = make_call(std::move(name), std::move(args));
+  return wait(command(call.invoke));
 }
 
 }  // namespace vellora::testing

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/task.hpp"
 #include "framework/invoke.hpp"
 
 namespace vellora::testing {

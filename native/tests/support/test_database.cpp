@@ -13,7 +13,7 @@ sql::Pool& test_database() {
   static std::once_flag filled;
   std::call_once(filled, [] {
     ScopedEnv xdg("XDG_DATA_HOME", data_home.path().string());
-    auto pool = init_database();
+    auto pool = wait(init_database());
     if (!pool) throw std::runtime_error("cannot open the test database: " + pool.error());
     if (!set_database_pool(*pool)) throw std::runtime_error("the database holder was filled");
   });

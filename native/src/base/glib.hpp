@@ -1,13 +1,15 @@
 #pragma once
 // Ownership of GLib/GObject values: a reference-counted handle for GObjects, a unique handle for
-// values with a free function, and a signal connection that is disconnected when it goes away.
+// values with a free function, a signal connection that is disconnected when it goes away, and
+// the text of a GError.
 
 #include <memory>
+#include <string>
 #include <utility>
 
 #include <glib-object.h>
 
-namespace vellora::framework {
+namespace vellora {
 
 // Holds one reference to a GObject. `adopt` takes a reference the caller already owns
 // (a "transfer full" result); `share` adds one.
@@ -83,4 +85,11 @@ class SignalConnection {
   gulong id_ = 0;
 };
 
-}  // namespace vellora::framework
+// The error's message (or a stand-in when there is none); the error is freed and cleared.
+inline std::string take_error_text(GError*& error) {
+  std::string message = error != nullptr ? error->message : "unknown error";
+  g_clear_error(&error);
+  return message;
+}
+
+}  // namespace vellora
