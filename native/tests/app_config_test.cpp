@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include "lib/app_config.hpp"
 #include "support/answer.hpp"
@@ -168,6 +169,25 @@ TEST_F(AppConfigCommands, KeepsTheFlagAndDropsUnknownKeysOnUpdate) {
   write_file(file, R"({"auto_backup":false,"theme":"dark"})");
   ASSERT_TRUE(update(json::object()));
   EXPECT_EQ(read_file(file), "{\n  \"default_project_folder\": null,\n  \"auto_backup\": false\n}");
+}
+
+// A write cut short by a kill leaves its temporary file; the next write clears such leftovers
+// and nothing else.
+TEST_F(AppConfigCommands, AWriteClearsTheTemporaryFilesOfWritesThatWereCutShort) {
+  ASSERT_TRUE(get());
+  for (const char* stale : {"config.json.a8Zq0x", "config.json.XXXXXX"})
+    write_file(home / "Vellora" / stale, "{");
+  for (const char* kept : {"config.json.bak", "config.json.a8Zq0", "config.json.a8Zq0x1",
+                           "config.json.a8Zq-x", "other.json.a8Zq0x"}) {
+    write_file(home / "Vellora" / kept, "kept");
+  }
+  ASSERT_TRUE(update(json::object()));
+  auto names = folder_entries();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"config.json", "config.json.a8Zq-x",
+                                             "config.json.a8Zq0", "config.json.a8Zq0x1",
+                                             "config.json.bak", "other.json.a8Zq0x"}));
+  EXPECT_EQ(read_file(file), kDefaultFile);
 }
 
 TEST_F(AppConfigCommands, ReportsFileSystemFailures) {
