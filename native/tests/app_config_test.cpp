@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
 #include <algorithm>
+
+#include <gtest/gtest.h>
 
 #include "lib/app_config.hpp"
 #include "support/answer.hpp"
