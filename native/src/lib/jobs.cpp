@@ -1,5 +1,6 @@
 #include "lib/jobs.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "lib/args.hpp"
@@ -44,7 +45,18 @@ class JsonWriter {
         serializer_(nlohmann::detail::output_adapter<char>(out), ' '),
         cell_(std::string()) {}
   void raw(std::string_view text) { out_.append(text); }
+  // The texts come from rows read as valid UTF-8, which the serializer writes unchanged unless
+  // they hold a quote, a backslash or a control character; most texts hold none.
   void string(std::string_view text) {
+    const bool plain = std::none_of(text.begin(), text.end(), [](char c) {
+      return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
+    });
+    if (plain) {
+      out_.push_back('"');
+      out_.append(text);
+      out_.push_back('"');
+      return;
+    }
     cell_.get_ref<std::string&>().assign(text);
     serializer_.dump(cell_, false, false, 0);
   }
