@@ -4,6 +4,8 @@
 
 #include <glib.h>
 
+#include "base/glib.hpp"
+
 namespace vellora::framework {
 namespace {
 
@@ -60,9 +62,7 @@ std::expected<Url, std::string> Url::parse(std::string_view text) {
   const std::string owned(text);
   GError* error = nullptr;
   if (!g_uri_is_valid(owned.c_str(), G_URI_FLAGS_NONE, &error)) {
-    std::string message = "invalid URL " + owned + ": " + error->message;
-    g_error_free(error);
-    return std::unexpected(message);
+    return std::unexpected("invalid URL " + owned + ": " + take_error_text(error));
   }
   return Url(owned);
 }

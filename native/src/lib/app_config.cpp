@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/utf8.hpp"
 #include "lib/args.hpp"
 #include "platform/known_folders.hpp"
 #include "security/file_rules.hpp"
@@ -180,7 +181,7 @@ std::expected<std::string, std::string> read_file(const fs::path& path) {
     content.append(buffer, static_cast<std::size_t>(got));
   }
   ::close(fd);
-  if (!security::is_valid_utf8(content)) {
+  if (!utf8::is_c_text(content)) {
     return std::unexpected(std::string("stream did not contain valid UTF-8"));
   }
   return content;

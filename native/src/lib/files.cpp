@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/utf8.hpp"
 #include "lib/args.hpp"
 #include "platform/open.hpp"
 #include "platform/process.hpp"
@@ -50,7 +51,7 @@ Value sorted_names(const std::vector<fs::path>& entries, Keep keep) {
   std::vector<std::string> names;
   for (const auto& entry : entries) {
     std::string name = entry.filename().string();
-    if (!security::is_valid_utf8(name)) continue;
+    if (!utf8::is_valid(name)) continue;
     const auto extension = security::extension_of(name);
     if (!extension || !keep(entry, *extension)) continue;
     names.push_back(std::move(name));
@@ -67,7 +68,7 @@ CommandResult open_file(const Invoke& call) {
   auto canonical = security::validate_file_path(*path);
   if (!canonical) return std::unexpected(canonical.error());
   const std::string text = canonical->string();
-  if (!security::is_valid_utf8(text)) return std::unexpected(std::string("Invalid path encoding"));
+  if (!utf8::is_c_text(text)) return std::unexpected(std::string("Invalid path encoding"));
 
   const auto uri = platform::file_uri(*canonical);
   if (uri && platform::open_uri(*uri)) return Value("Successfully opened: " + text);
@@ -77,7 +78,7 @@ CommandResult open_file(const Invoke& call) {
   if (!fallback) return std::unexpected("Failed to execute fallback command: " + fallback.error());
   if (fallback->exit_code != 0) {
     return std::unexpected("Failed to open file: " +
-                           security::lossy_utf8(fallback->standard_error));
+                           utf8::lossy(fallback->standard_error));
   }
   return Value("Successfully opened (via fallback): " + text);
 }
@@ -153,7 +154,7 @@ CommandResult get_files_by_extension(const Invoke& call) {
 
   auto entries = folder_entries(*directory);
   if (!entries) return std::unexpected(entries.error());
-  const std::string wanted = security::lower_case(*extension);
+  const std::string wanted = utf8::lower_case(*extension);
   if (!security::is_whitelisted_extension(wanted)) {
     return std::unexpected("File type '." + *extension +
                            "' is not allowed. Security policy restricts file types to: " +
@@ -161,7 +162,7 @@ CommandResult get_files_by_extension(const Invoke& call) {
   }
   // Only the name counts here: a folder named like a file is listed too.
   return sorted_names(*entries, [&](const fs::path&, const std::string& entry_extension) {
-    return security::lower_case(entry_extension) == wanted;
+    return utf8::lower_case(entry_extension) == wanted;
   });
 }
 

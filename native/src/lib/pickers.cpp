@@ -1,5 +1,6 @@
 #include "lib/pickers.hpp"
 
+#include "base/utf8.hpp"
 #include "framework/dialog.hpp"
 #include "lib/args.hpp"
 #include "security/file_rules.hpp"
@@ -28,7 +29,7 @@ CommandResult pick_with_start_dir(const Picker& picker, const Invoke& call) {
 void store_picked_path(const std::shared_ptr<PickedPathSlot>& slot,
                        std::optional<std::string> path) {
   decltype(slot->state) answer = Dismissed{};
-  if (path) answer = Picked{security::lossy_utf8(*path)};
+  if (path) answer = Picked{utf8::lossy(*path)};
   {
     std::lock_guard lock(slot->mutex);
     slot->state = std::move(answer);

@@ -5,9 +5,9 @@
 #include <chrono>
 #include <filesystem>
 
+#include "base/utf8.hpp"
 #include "lib/white_space.hpp"
 #include "platform/process.hpp"
-#include "security/file_rules.hpp"
 
 namespace vellora::test_run {
 namespace {
@@ -124,8 +124,8 @@ CommandResult run_tests(const Invoke&) {
   }
   // Standard output first: that is where ctest relays what the tests printed.
   auto summary = test_run::scan_test_output(
-      without_test_numbers(security::lossy_utf8(output->standard_output) + "\n" +
-                           security::lossy_utf8(output->standard_error)));
+      without_test_numbers(utf8::lossy(output->standard_output) + "\n" +
+                           utf8::lossy(output->standard_error)));
   summary.duration = seconds_text(std::chrono::steady_clock::now() - start);
   return summary.to_json();
 }

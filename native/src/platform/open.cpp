@@ -1,26 +1,15 @@
 #include "platform/open.hpp"
 
-#include <memory>
-
 #include <gio/gio.h>
 
+#include "base/glib.hpp"
+
 namespace vellora::platform {
-namespace {
-
-using GText = std::unique_ptr<gchar, decltype(&g_free)>;
-
-std::string take_message(GError*& error) {
-  std::string message = error ? error->message : "unknown error";
-  g_clear_error(&error);
-  return message;
-}
-
-}  // namespace
 
 std::expected<std::string, std::string> file_uri(const std::filesystem::path& path) {
   GError* error = nullptr;
-  GText uri(g_filename_to_uri(path.c_str(), nullptr, &error), g_free);
-  if (!uri) return std::unexpected(take_message(error));
+  Unique<gchar, g_free> uri(g_filename_to_uri(path.c_str(), nullptr, &error));
+  if (!uri) return std::unexpected(take_error_text(error));
   return std::string(uri.get());
 }
 
@@ -31,7 +20,7 @@ std::expected<void, std::string> open_uri(const std::string& uri) {
   }
   GError* error = nullptr;
   if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) {
-    return std::unexpected(take_message(error));
+    return std::unexpected(take_error_text(error));
   }
   return {};
 }

@@ -8,12 +8,10 @@
 #include <memory>
 #include <system_error>
 
-#include <glib.h>
+#include "base/utf8.hpp"
 
 namespace vellora::security {
 namespace {
-
-using GText = std::unique_ptr<gchar, decltype(&g_free)>;
 
 template <class List>
 std::string joined(const List& list) {
@@ -49,22 +47,8 @@ std::string forbidden_characters_message() {
 
 }  // namespace
 
-std::string lower_case(std::string_view text) {
-  GText lowered(g_utf8_strdown(text.data(), static_cast<gssize>(text.size())), g_free);
-  return lowered.get();
-}
-
-std::string lossy_utf8(std::string_view bytes) {
-  GText valid(g_utf8_make_valid(bytes.data(), static_cast<gssize>(bytes.size())), g_free);
-  return valid.get();
-}
-
-bool is_valid_utf8(std::string_view bytes) {
-  return g_utf8_validate_len(bytes.data(), bytes.size(), nullptr);
-}
-
 bool is_whitelisted_extension(std::string_view extension) {
-  return contains(ALLOWED_EXTENSIONS, lower_case(extension));
+  return contains(ALLOWED_EXTENSIONS, utf8::lower_case(extension));
 }
 
 std::optional<std::string> extension_of(const std::filesystem::path& name) {
@@ -112,8 +96,8 @@ std::expected<std::filesystem::path, std::string> validate_file_path(std::string
   if (*kind == PathKind::folder) return canonical;
 
   const auto extension = extension_of(canonical);
-  if (!extension || !is_valid_utf8(*extension)) return std::unexpected("File has no extension");
-  if (contains(BLOCKED_EXTENSIONS, lower_case(*extension))) {
+  if (!extension || !utf8::is_valid(*extension)) return std::unexpected("File has no extension");
+  if (contains(BLOCKED_EXTENSIONS, utf8::lower_case(*extension))) {
     return std::unexpected("File type '." + *extension +
                            "' is blocked for security reasons. This file type cannot be opened "
                            "through Vellora.");

@@ -40,12 +40,6 @@ inline constexpr std::array<std::string_view, 16> BLOCKED_EXTENSIONS{
 inline constexpr std::array<char, 14> FORBIDDEN_PATH_CHARACTERS{
     '&', '|', ';', '`', '$', '(', ')', '<', '>', '\n', '\r', '*', '?', '"'};
 
-// Full Unicode lower-casing of UTF-8 text.
-std::string lower_case(std::string_view text);
-// The bytes as UTF-8 text, every invalid sequence replaced by U+FFFD.
-std::string lossy_utf8(std::string_view bytes);
-bool is_valid_utf8(std::string_view bytes);
-
 // True when the extension (no leading dot), lower-cased, is one of ALLOWED_EXTENSIONS.
 bool is_whitelisted_extension(std::string_view extension);
 

@@ -1,5 +1,7 @@
 #include "sql/pool.hpp"
 
+#include "base/utf8.hpp"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -18,41 +20,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::string_view kScheme = "sqlite:";
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool valid_utf8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
-    unsigned char lead = byte(i);
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t length;
-    unsigned char low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    if (i + length > text.size()) return false;
-    if (byte(i + 1) < low || byte(i + 1) > high) return false;
-    for (std::size_t k = 2; k < length; ++k) {
-      if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return false;
-    }
-    i += length;
-  }
-  return true;
-}
 
 struct Target {
   std::string path;
@@ -540,7 +507,7 @@ std::expected<std::optional<std::string_view>, std::string> Row::view(std::size_
       break;
   }
   std::string_view text = std::string_view(bytes_).substr(cell.offset, cell.length);
-  if (!valid_utf8(text)) {
+  if (!utf8::is_valid(text)) {
     return std::unexpected("column " + (*columns_)[index] + " holds text that is not valid UTF-8");
   }
   return std::optional<std::string_view>(text);
