@@ -1,7 +1,6 @@
 #include "framework/application.hpp"
 
 #include <cstdlib>
-#include <iostream>
 #include <string_view>
 
 #include "framework/host.hpp"
@@ -9,13 +8,6 @@
 
 namespace vellora::framework {
 namespace {
-
-bool automation_requested = false;
-
-[[noreturn]] void fail_to_run(const std::string& message) {
-  std::cerr << message << std::endl;
-  std::exit(101);
-}
 
 // The session's "create-web-view": WebKitWebDriver drives the window that is already open.
 WebKitWebView* on_automation_web_view(WebKitAutomationSession*, gpointer data) {
@@ -33,12 +25,6 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
 }
 
 }  // namespace
-
-void set_command_line(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::string_view(argv[i]) == "--automation") automation_requested = true;
-  }
-}
 
 Plugin* Application::State::plugin(std::string_view name) const {
   for (const auto& plugin : plugins) {
@@ -71,6 +57,11 @@ Builder& Builder::local_data_fallback(std::filesystem::path folder) {
   return *this;
 }
 
+Builder& Builder::automation(bool allowed) {
+  automation_ = allowed;
+  return *this;
+}
+
 std::expected<Application, std::string> Builder::build(ApplicationContext context) && {
   if (!gtk_init_check(nullptr, nullptr)) {
     return std::unexpected(std::string("cannot open the display"));
@@ -81,7 +72,7 @@ std::expected<Application, std::string> Builder::build(ApplicationContext contex
   for (auto& plugin : plugins_) app->plugins.push_back(std::move(plugin));
   app->handler = std::move(handler_);
   app->setup = std::move(setup_);
-  app->automation = automation_requested;
+  app->automation = automation_;
   app->origin = app->context.package_info.package_name + "://localhost";
 
   // The profile lives under the identifier so that what the page stores survives a restart.
@@ -108,16 +99,16 @@ Application::Application(std::unique_ptr<State> state) : state_(std::move(state)
 Application::Application(Application&&) noexcept = default;
 Application::~Application() = default;
 
-void Application::run(std::function<void(RunEvent)> on_event) {
+std::string Application::run(std::function<void(RunEvent)> on_event) {
   for (const WindowConfig& config : state_->context.config.windows) {
     if (!config.create) continue;
     if (auto opened = open_window(*state_, config); !opened) {
-      fail_to_run("failed to set up the application: " + opened.error());
+      return "failed to set up the application: " + opened.error();
     }
   }
   if (state_->setup) {
     if (auto done = state_->setup(AppHandle(state_->windows)); !done) {
-      fail_to_run("failed to set up the application: " + done.error());
+      return "failed to set up the application: " + done.error();
     }
   }
   if (on_event) on_event(RunEvent::ready);

@@ -18,10 +18,6 @@
 
 namespace vellora::framework {
 
-// Takes the process's command line. The one argument read is --automation, which lets
-// WebKitWebDriver drive the windows; everything else is ignored.
-void set_command_line(int argc, char** argv);
-
 // Called for every command whose name has no plugin prefix, on the main thread. False: not the
 // application's; the framework then answers "Command NAME not found".
 using CommandHandler = std::function<bool(Invoke&)>;
@@ -35,9 +31,9 @@ class Application {
   ~Application();
 
   // Opens the windows created at start, runs the set-up step, then the main loop; ends the
-  // process with the loop's exit code (0) once the last window is closed. A window or set-up
-  // failure ends it with status 101.
-  [[noreturn]] void run(std::function<void(RunEvent)> on_event);
+  // process with the loop's exit code (0) once the last window is closed. Returns only when a
+  // window or the set-up step failed, with the message that says so.
+  [[nodiscard]] std::string run(std::function<void(RunEvent)> on_event);
 
   struct State;
 
@@ -59,6 +55,8 @@ class Builder {
   // Where the web view's profile folder goes when the local application-data folder cannot be
   // resolved (it is then a child of this folder).
   Builder& local_data_fallback(std::filesystem::path folder);
+  // Lets WebKitWebDriver drive the windows (the test seam); off by default.
+  Builder& automation(bool allowed);
 
   // Initialises GTK and the web engine, registers the built-in plugins and prepares the web
   // context (profile, page scheme, downloads, automation).
@@ -69,6 +67,7 @@ class Builder {
   CommandHandler handler_;
   SetupStep setup_;
   std::optional<std::filesystem::path> local_data_fallback_;
+  bool automation_ = false;
 };
 
 }  // namespace vellora::framework

@@ -7,6 +7,7 @@
 #include <expected>
 #include <iostream>
 #include <optional>
+#include <string_view>
 
 #include "framework/application.hpp"
 #include "framework/dialog_plugin.hpp"
@@ -62,17 +63,21 @@ void stop_start_up(const std::string& message) {
 }
 
 void program_entry(int argc, char** argv) {
-  framework::set_command_line(argc, argv);
-  run();
+  StartOptions options;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--automation") options.automation = true;
+  }
+  run(options);
 }
 
-void run() {
+void run(StartOptions options) {
   if (auto opened = framework::block_on(startup_database_block()); !opened) {
     stop_start_up(opened.error());
   }
 
   framework::Builder builder;
   builder.local_data_fallback(local_data_fallback())
+      .automation(options.automation)
       .plugin(framework::dialog::init())
       .invoke_handler(command_dispatcher)
       .setup([](framework::AppHandle) -> std::expected<void, std::string> { return {}; });
@@ -85,7 +90,7 @@ void run() {
 
   auto app = std::move(builder).build(std::move(*context));
   if (!app) stop_start_up("error while running the application: " + app.error());
-  app->run([](framework::RunEvent) {});
+  stop_start_up(app->run([](framework::RunEvent) {}));
 }
 
 }  // namespace vellora

@@ -16,11 +16,16 @@ Task<std::expected<void, std::string>> startup_database_block();
 // A fatal start-up error: the message on standard error, then exit status 101.
 [[noreturn]] void stop_start_up(const std::string& message);
 
-// Hands the command line to the framework (which reads only --automation) and calls run().
+struct StartOptions {
+  // Lets WebKitWebDriver drive the window (the test seam, --automation on the command line).
+  bool automation = false;
+};
+
+// Reads the one argument the program knows, --automation, and calls run().
 void program_entry(int argc, char** argv);
 
 // Does not return: the process ends inside the framework's event loop, or with status 101
 // after a fatal start-up error.
-[[noreturn]] void run();
+[[noreturn]] void run(StartOptions options);
 
 }  // namespace vellora
