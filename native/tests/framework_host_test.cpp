@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/context.hpp"
-#include "framework/host.hpp"
+#include "framework/policy.hpp"
 #include "support/support.hpp"
 
 namespace vellora::framework {

@@ -32,19 +32,6 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) 
 
 }  // namespace
 
-std::filesystem::path unique_download_path(const std::filesystem::path& dir,
-                                           std::string_view suggested) {
-  std::filesystem::path name = std::filesystem::path(std::string(suggested)).filename();
-  if (name.empty() || name == "." || name == "..") name = "download";
-  std::filesystem::path candidate = dir / name;
-  const std::string stem = name.stem().string();
-  const std::string extension = name.extension().string();
-  for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(candidate)); ++n) {
-    candidate = dir / (stem + " (" + std::to_string(n) + ")" + extension);
-  }
-  return candidate;
-}
-
 void save_downloads(Application::State& app) {
   app.connections.emplace_back(app.web_context.get(), "download-started",
                                G_CALLBACK(on_download_started), nullptr);

@@ -1,9 +1,7 @@
 // The command channel: the page posts {"cmd": NAME, "args": VALUE} to the "ipc" handler and
 // always gets back the JSON text {"ok":true,"value":V} or {"ok":false,"error":TEXT}.
 
-#include <functional>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 
@@ -15,8 +13,6 @@
 
 namespace vellora::framework {
 namespace {
-
-constexpr std::string_view kShape = "expected {\"cmd\": NAME, \"args\": VALUE}";
 
 // The page's side of one call. Touched only on the main thread; whoever holds it last there
 // answers the page if nobody did, so a call never stays pending.
@@ -53,90 +49,7 @@ Reply reply_for(WebKitScriptMessageReply* reply, JSCContext* context) {
   });
 }
 
-std::string message_refusal(std::string_view what) {
-  return "invalid IPC message: " + std::string(what);
-}
-
-// Builds the request as it is read and stops at the first thing the channel does not take:
-// nesting deeper than any command needs (copying or answering such a value would overflow the
-// stack) and an envelope that names a key twice (which one would count is a guess).
-class GuardedReader {
- public:
-  explicit GuardedReader(nlohmann::json& result) : dom_(result, false) {}
-
-  bool null() { return dom_.null(); }
-  bool boolean(bool value) { return dom_.boolean(value); }
-  bool number_integer(nlohmann::json::number_integer_t value) { return dom_.number_integer(value); }
-  bool number_unsigned(nlohmann::json::number_unsigned_t value) {
-    return dom_.number_unsigned(value);
-  }
-  bool number_float(nlohmann::json::number_float_t value, const std::string& text) {
-    return dom_.number_float(value, text);
-  }
-  bool string(std::string& value) { return dom_.string(value); }
-  bool binary(nlohmann::json::binary_t& value) { return dom_.binary(value); }
-  bool start_object(std::size_t size) { return deeper() && dom_.start_object(size); }
-  bool key(std::string& name) {
-    if (depth_ == 1 && !envelope_keys_.insert(name).second) {
-      return refuse("the key \"" + name + "\" appears more than once");
-    }
-    return dom_.key(name);
-  }
-  bool end_object() {
-    --depth_;
-    return dom_.end_object();
-  }
-  bool start_array(std::size_t size) { return deeper() && dom_.start_array(size); }
-  bool end_array() {
-    --depth_;
-    return dom_.end_array();
-  }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
-    return refuse(std::string(kShape));
-  }
-
-  const std::string& refusal() const { return refusal_; }
-
- private:
-  bool deeper() {
-    if (++depth_ <= kMaxMessageDepth) return true;
-    return refuse("nested deeper than " + std::to_string(kMaxMessageDepth) + " levels");
-  }
-  bool refuse(std::string why) {
-    if (refusal_.empty()) refusal_ = message_refusal(why);
-    return false;
-  }
-
-  nlohmann::detail::json_sax_dom_parser<nlohmann::json> dom_;
-  std::size_t depth_ = 0;
-  std::set<std::string, std::less<>> envelope_keys_;
-  std::string refusal_;
-};
-
 }  // namespace
-
-std::optional<PluginCommand> parse_plugin_command(std::string_view name) {
-  constexpr std::string_view prefix = "plugin:";
-  if (!name.starts_with(prefix)) return std::nullopt;
-  const std::string_view rest = name.substr(prefix.size());
-  const auto bar = rest.find('|');
-  if (bar == std::string_view::npos) return PluginCommand{std::string(rest), ""};
-  return PluginCommand{std::string(rest.substr(0, bar)), std::string(rest.substr(bar + 1))};
-}
-
-std::expected<Request, std::string> read_request(std::string_view text) {
-  // No JSON text holds a raw NUL, and the reader would take one for the end of the text.
-  if (text.find('\0') != std::string_view::npos) return std::unexpected(message_refusal(kShape));
-  nlohmann::json message;
-  GuardedReader reader(message);
-  nlohmann::json::sax_parse(text.begin(), text.end(), &reader);
-  if (!reader.refusal().empty()) return std::unexpected(reader.refusal());
-  const auto name = message.is_object() ? message.find("cmd") : message.end();
-  if (name == message.end() || !name->is_string()) return std::unexpected(message_refusal(kShape));
-  Request request{std::move(name->get_ref<std::string&>()), nlohmann::json::object()};
-  if (auto args = message.find("args"); args != message.end()) request.args = std::move(*args);
-  return request;
-}
 
 void deliver_message(WebWindow& window, JSCValue* message, WebKitScriptMessageReply* raw_reply) {
   Reply reply = reply_for(raw_reply, jsc_value_get_context(message));

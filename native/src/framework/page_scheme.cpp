@@ -49,17 +49,6 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
 
 }  // namespace
 
-bool is_app_page(std::string_view origin, std::string_view uri) {
-  return uri.size() > origin.size() && uri.starts_with(origin) && uri[origin.size()] == '/';
-}
-
-Navigation navigation_verdict(std::string_view origin, std::string_view uri) {
-  if (is_app_page(origin, uri)) return Navigation::allow;
-  if (uri.starts_with("blob:") && is_app_page(origin, uri.substr(5))) return Navigation::allow;
-  if (uri.starts_with("data:")) return Navigation::download;
-  return Navigation::ignore;
-}
-
 void register_page_scheme(Application::State& app) {
   const std::string scheme = app.context.package_info.package_name;
   webkit_web_context_register_uri_scheme(app.web_context.get(), scheme.c_str(), serve, &app,

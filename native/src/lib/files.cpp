@@ -77,8 +77,7 @@ CommandResult open_file(const Invoke& call) {
   auto fallback = platform::run_process({"xdg-open", text});
   if (!fallback) return std::unexpected("Failed to execute fallback command: " + fallback.error());
   if (fallback->exit_code != 0) {
-    return std::unexpected("Failed to open file: " +
-                           utf8::lossy(fallback->standard_error));
+    return std::unexpected("Failed to open file: " + utf8::lossy(fallback->standard_error));
   }
   return Value("Successfully opened (via fallback): " + text);
 }

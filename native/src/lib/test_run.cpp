@@ -123,9 +123,8 @@ CommandResult run_tests(const Invoke&) {
     return std::unexpected("Failed to execute " + std::string(kRunnerName) + ": " + output.error());
   }
   // Standard output first: that is where ctest relays what the tests printed.
-  auto summary = test_run::scan_test_output(
-      without_test_numbers(utf8::lossy(output->standard_output) + "\n" +
-                           utf8::lossy(output->standard_error)));
+  auto summary = test_run::scan_test_output(without_test_numbers(
+      utf8::lossy(output->standard_output) + "\n" + utf8::lossy(output->standard_error)));
   summary.duration = seconds_text(std::chrono::steady_clock::now() - start);
   return summary.to_json();
 }
