@@ -56,14 +56,17 @@ TEST(Context, OneMainWindowWithItsSettings) {
   EXPECT_EQ(w.title, "Vellora");
   EXPECT_EQ(w.size, (framework::Size{1200, 800}));
   EXPECT_EQ(w.min_size, (framework::Size{800, 600}));
-  EXPECT_FALSE(w.max_size || w.x || w.y || w.prevent_overflow || w.theme || w.user_agent ||
-               w.devtools || w.parent || w.window_class || w.proxy_url);
-  EXPECT_FALSE(w.center || w.fullscreen || w.maximized || w.transparent || w.always_on_top ||
-               w.always_on_bottom || w.skip_taskbar || w.content_protected ||
-               w.javascript_disabled || w.incognito || w.zoom_hotkeys_enabled ||
-               w.browser_extensions_enabled || w.use_https_scheme);
-  EXPECT_TRUE(w.resizable && w.maximizable && w.minimizable && w.closable && w.focus &&
-              w.focusable && w.visible && w.decorations && w.shadow && w.drag_drop_enabled);
+  const auto& carried = w.carried;
+  EXPECT_FALSE(w.max_size || w.x || w.y || carried.prevent_overflow || carried.theme ||
+               w.user_agent || w.devtools || carried.parent || carried.window_class ||
+               carried.proxy_url);
+  EXPECT_FALSE(w.center || w.fullscreen || w.maximized || carried.transparent || w.always_on_top ||
+               w.always_on_bottom || w.skip_taskbar || carried.content_protected ||
+               w.javascript_disabled || carried.incognito || carried.zoom_hotkeys_enabled ||
+               carried.browser_extensions_enabled || carried.use_https_scheme);
+  EXPECT_TRUE(w.resizable && carried.maximizable && carried.minimizable && w.closable && w.focus &&
+              w.focusable && w.visible && w.decorations && carried.shadow &&
+              carried.drag_drop_enabled);
 }
 
 TEST(Context, WindowIconIsTheDecodedSmallIcon) {

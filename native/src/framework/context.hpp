@@ -51,6 +51,7 @@ struct Size {
 
 // Settings of one window and its web view. std::nullopt: not set, the framework's default.
 struct WindowConfig {
+  // Applied when the window is opened.
   std::string label;
   bool create = true;
   std::string url;  // application-relative page, e.g. "index.html"
@@ -61,10 +62,7 @@ struct WindowConfig {
   std::optional<double> x;
   std::optional<double> y;
   bool center = false;
-  std::optional<bool> prevent_overflow;
   bool resizable = true;
-  bool maximizable = true;
-  bool minimizable = true;
   bool closable = true;
   bool fullscreen = false;
   bool focus = true;
@@ -72,27 +70,35 @@ struct WindowConfig {
   bool maximized = false;
   bool visible = true;
   bool decorations = true;
-  bool shadow = true;
-  bool transparent = false;
   bool always_on_top = false;
   bool always_on_bottom = false;
   bool skip_taskbar = false;
-  bool content_protected = false;
-  std::optional<std::string> theme;
-  std::optional<std::string> effects;
-  std::optional<std::string> background_color;
-  std::optional<std::string> window_class;
-  std::optional<std::string> parent;
   std::optional<std::string> user_agent;
-  bool drag_drop_enabled = true;
   bool javascript_disabled = false;
-  bool incognito = false;
-  bool zoom_hotkeys_enabled = false;
-  bool browser_extensions_enabled = false;
-  std::optional<std::string> additional_browser_args;
-  std::optional<Url> proxy_url;
-  bool use_https_scheme = false;
   std::optional<bool> devtools;
+
+  // Part of the application's description and carried with it, but not applied by this host:
+  // GTK and WebKitGTK have no counterpart, or the application never changes the default.
+  struct Carried {
+    std::optional<bool> prevent_overflow;
+    bool maximizable = true;
+    bool minimizable = true;
+    bool shadow = true;
+    bool transparent = false;
+    bool content_protected = false;
+    std::optional<std::string> theme;
+    std::optional<std::string> effects;
+    std::optional<std::string> background_color;
+    std::optional<std::string> window_class;
+    std::optional<std::string> parent;
+    bool drag_drop_enabled = true;
+    bool incognito = false;
+    bool zoom_hotkeys_enabled = false;
+    bool browser_extensions_enabled = false;
+    std::optional<std::string> additional_browser_args;
+    std::optional<Url> proxy_url;
+    bool use_https_scheme = false;
+  } carried;
 };
 
 struct SecurityConfig {

@@ -24,8 +24,6 @@ framework::WindowConfig main_window() {
   window.min_size = framework::Size{800, 600};
   window.center = false;
   window.resizable = true;
-  window.maximizable = true;
-  window.minimizable = true;
   window.closable = true;
   window.fullscreen = false;
   window.focus = true;
@@ -33,18 +31,20 @@ framework::WindowConfig main_window() {
   window.maximized = false;
   window.visible = true;
   window.decorations = true;
-  window.shadow = true;
-  window.transparent = false;
   window.always_on_top = false;
   window.always_on_bottom = false;
   window.skip_taskbar = false;
-  window.content_protected = false;
-  window.drag_drop_enabled = true;
   window.javascript_disabled = false;
-  window.incognito = false;
-  window.zoom_hotkeys_enabled = false;
-  window.browser_extensions_enabled = false;
-  window.use_https_scheme = false;
+  window.carried.maximizable = true;
+  window.carried.minimizable = true;
+  window.carried.shadow = true;
+  window.carried.transparent = false;
+  window.carried.content_protected = false;
+  window.carried.drag_drop_enabled = true;
+  window.carried.incognito = false;
+  window.carried.zoom_hotkeys_enabled = false;
+  window.carried.browser_extensions_enabled = false;
+  window.carried.use_https_scheme = false;
   return window;
 }
 
