@@ -5,6 +5,7 @@
 
 #include "framework/dialog_plugin.hpp"
 #include "framework/permissions.hpp"
+#include "version.hpp"
 
 namespace vellora {
 namespace {
@@ -54,7 +55,7 @@ std::expected<framework::ApplicationContext, std::string> generated_context() {
   framework::ApplicationContext context;
   framework::Config& config = context.config;
   config.product_name = "Vellora";
-  config.version = "1.2.0";
+  config.version = std::string(kVersion);
   config.identifier = "com.orlenka.vellora";
   config.windows.push_back(main_window());
   auto dev_url = framework::Url::parse("http://localhost:5173");
