@@ -297,14 +297,6 @@ Task<Text> remove_duplicates(sql::Pool& pool) {
 }  // namespace vellora::clients
 
 namespace vellora::commands {
-namespace {
-
-CommandResult answer(std::expected<std::string, std::string> text) {
-  if (!text) return std::unexpected(std::move(text.error()));
-  return Value(std::move(*text));
-}
-
-}  // namespace
 
 Task<CommandResult> get_clients(const Invoke&) {
   auto found = co_await clients::list(get_database_pool());

@@ -12,7 +12,7 @@
 #include "platform/process.hpp"
 #include "security/file_rules.hpp"
 
-namespace vellora::commands {
+namespace vellora::files {
 namespace {
 
 namespace fs = std::filesystem;
@@ -47,7 +47,7 @@ std::expected<std::vector<fs::path>, std::string> folder_entries(const std::stri
 // The names (valid UTF-8, with an extension) of the entries that pass the test, in byte order
 // (case-sensitive).
 template <class Keep>
-Value sorted_names(const std::vector<fs::path>& entries, Keep keep) {
+std::vector<std::string> sorted_names(const std::vector<fs::path>& entries, Keep keep) {
   std::vector<std::string> names;
   for (const auto& entry : entries) {
     std::string name = entry.filename().string();
@@ -57,21 +57,19 @@ Value sorted_names(const std::vector<fs::path>& entries, Keep keep) {
     names.push_back(std::move(name));
   }
   std::sort(names.begin(), names.end());
-  return Value(names);
+  return names;
 }
 
 }  // namespace
 
-CommandResult open_file(const Invoke& call) {
-  auto path = args::text(call, "path");
-  if (!path) return std::unexpected(path.error());
-  auto canonical = security::validate_file_path(*path);
+Text open_path(const std::string& path) {
+  auto canonical = security::validate_file_path(path);
   if (!canonical) return std::unexpected(canonical.error());
   const std::string text = canonical->string();
   if (!utf8::is_c_text(text)) return std::unexpected(std::string("Invalid path encoding"));
 
   const auto uri = platform::file_uri(*canonical);
-  if (uri && platform::open_uri(*uri)) return Value("Successfully opened: " + text);
+  if (uri && platform::open_uri(*uri)) return "Successfully opened: " + text;
 
   // No handler for the type: let the desktop's own opener try.
   auto fallback = platform::run_process({"xdg-open", text});
@@ -79,29 +77,25 @@ CommandResult open_file(const Invoke& call) {
   if (fallback->exit_code != 0) {
     return std::unexpected("Failed to open file: " + utf8::lossy(fallback->standard_error));
   }
-  return Value("Successfully opened (via fallback): " + text);
+  return "Successfully opened (via fallback): " + text;
 }
 
-CommandResult open_url(const Invoke& call) {
-  auto url = args::text(call, "url");
-  if (!url) return std::unexpected(url.error());
-  if (!has_web_scheme(*url)) {
+Text open_web_address(const std::string& url) {
+  if (!has_web_scheme(url)) {
     return std::unexpected(
         std::string("Failed to open URL: only http and https addresses can be opened"));
   }
-  auto opened = platform::open_uri(*url);
+  auto opened = platform::open_uri(url);
   if (!opened) return std::unexpected("Failed to open URL: " + opened.error());
-  return Value("Successfully opened URL: " + *url);
+  return "Successfully opened URL: " + url;
 }
 
-CommandResult launch_ordx_file(const Invoke& call) {
-  auto file = args::text(call, "filePath");
-  if (!file) return std::unexpected(file.error());
-  if (!security::path_kind(*file)) return std::unexpected("File not found: " + *file);
+Text show_in_file_manager(const std::string& file) {
+  if (!security::path_kind(file)) return std::unexpected("File not found: " + file);
 
   // A URI needs an absolute path; the page's relative path is taken from the current folder.
   std::error_code error;
-  const fs::path absolute = fs::absolute(*file, error);
+  const fs::path absolute = fs::absolute(file, error);
   if (error) return std::unexpected("Failed to execute explorer command: " + error.message());
   auto uri = platform::file_uri(absolute);
   if (!uri) return std::unexpected("Failed to execute explorer command: " + uri.error());
@@ -114,7 +108,71 @@ CommandResult launch_ordx_file(const Invoke& call) {
        "--type=method_call", "/org/freedesktop/FileManager1",
        "org.freedesktop.FileManager1.ShowItems", "array:string:" + item, "string:"});
   if (!shown) return std::unexpected("Failed to execute explorer command: " + shown.error());
-  return Value("Successfully opened folder and highlighted ORDX file: " + *file);
+  return "Successfully opened folder and highlighted ORDX file: " + file;
+}
+
+std::string path_kind_name(const std::string& path) {
+  const auto kind = security::path_kind(path);
+  if (!kind) return "not_found";
+  switch (*kind) {
+    case PathKind::file:
+      return "file";
+    case PathKind::folder:
+      return "folder";
+    case PathKind::other:
+      break;
+  }
+  return "unknown";
+}
+
+std::expected<std::vector<std::string>, std::string> names_with_extension(
+    const std::string& directory, const std::string& extension) {
+  auto entries = folder_entries(directory);
+  if (!entries) return std::unexpected(entries.error());
+  const std::string wanted = utf8::lower_case(extension);
+  if (!security::is_whitelisted_extension(wanted)) {
+    return std::unexpected("File type '." + extension +
+                           "' is not allowed. Security policy restricts file types to: " +
+                           security::allowed_types_description());
+  }
+  // Only the name counts here: a folder named like a file is listed too.
+  return sorted_names(*entries, [&](const fs::path&, const std::string& entry_extension) {
+    return utf8::lower_case(entry_extension) == wanted;
+  });
+}
+
+std::expected<std::vector<std::string>, std::string> allowed_file_names(
+    const std::string& directory) {
+  auto entries = folder_entries(directory);
+  if (!entries) return std::unexpected(entries.error());
+  return sorted_names(*entries, [](const fs::path& entry, const std::string& entry_extension) {
+    return security::path_kind(entry.string()) == PathKind::file &&
+           security::is_whitelisted_extension(entry_extension);
+  });
+}
+
+}  // namespace vellora::files
+
+namespace vellora::commands {
+
+using security::PathKind;
+
+CommandResult open_file(const Invoke& call) {
+  auto path = args::text(call, "path");
+  if (!path) return std::unexpected(path.error());
+  return answer(files::open_path(*path));
+}
+
+CommandResult open_url(const Invoke& call) {
+  auto url = args::text(call, "url");
+  if (!url) return std::unexpected(url.error());
+  return answer(files::open_web_address(*url));
+}
+
+CommandResult launch_ordx_file(const Invoke& call) {
+  auto file = args::text(call, "filePath");
+  if (!file) return std::unexpected(file.error());
+  return answer(files::show_in_file_manager(*file));
 }
 
 CommandResult check_folder_exists(const Invoke& call) {
@@ -132,17 +190,7 @@ CommandResult check_file_exists(const Invoke& call) {
 CommandResult check_path_exists(const Invoke& call) {
   auto path = args::text(call, "pathString");
   if (!path) return std::unexpected(path.error());
-  const auto kind = security::path_kind(*path);
-  if (!kind) return Value("not_found");
-  switch (*kind) {
-    case PathKind::file:
-      return Value("file");
-    case PathKind::folder:
-      return Value("folder");
-    case PathKind::other:
-      break;
-  }
-  return Value("unknown");
+  return Value(files::path_kind_name(*path));
 }
 
 CommandResult get_files_by_extension(const Invoke& call) {
@@ -150,30 +198,13 @@ CommandResult get_files_by_extension(const Invoke& call) {
   if (!directory) return std::unexpected(directory.error());
   auto extension = args::text(call, "extension");
   if (!extension) return std::unexpected(extension.error());
-
-  auto entries = folder_entries(*directory);
-  if (!entries) return std::unexpected(entries.error());
-  const std::string wanted = utf8::lower_case(*extension);
-  if (!security::is_whitelisted_extension(wanted)) {
-    return std::unexpected("File type '." + *extension +
-                           "' is not allowed. Security policy restricts file types to: " +
-                           security::allowed_types_description());
-  }
-  // Only the name counts here: a folder named like a file is listed too.
-  return sorted_names(*entries, [&](const fs::path&, const std::string& entry_extension) {
-    return utf8::lower_case(entry_extension) == wanted;
-  });
+  return answer(files::names_with_extension(*directory, *extension));
 }
 
 CommandResult get_whitelisted_files(const Invoke& call) {
   auto directory = args::text(call, "directory");
   if (!directory) return std::unexpected(directory.error());
-  auto entries = folder_entries(*directory);
-  if (!entries) return std::unexpected(entries.error());
-  return sorted_names(*entries, [](const fs::path& entry, const std::string& entry_extension) {
-    return security::path_kind(entry.string()) == PathKind::file &&
-           security::is_whitelisted_extension(entry_extension);
-  });
+  return answer(files::allowed_file_names(*directory));
 }
 
 }  // namespace vellora::commands

@@ -199,14 +199,6 @@ Task<Text> remove_all(sql::Pool& pool) {
 }  // namespace vellora::jobs
 
 namespace vellora::commands {
-namespace {
-
-CommandResult answer(std::expected<std::string, std::string> text) {
-  if (!text) return std::unexpected(std::move(text.error()));
-  return Value(std::move(*text));
-}
-
-}  // namespace
 
 Task<CommandResult> get_projects(const Invoke&) {
   auto list = co_await jobs::list_json(get_database_pool());
