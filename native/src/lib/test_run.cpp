@@ -75,9 +75,6 @@ TestRunSummary scan_test_output(std::string_view output) {
   return summary;
 }
 
-}  // namespace vellora::test_run
-
-namespace vellora::commands {
 namespace {
 
 // The project's test runner and its test command, run in the current directory.
@@ -112,7 +109,7 @@ std::string seconds_text(std::chrono::steady_clock::duration elapsed) {
 
 }  // namespace
 
-CommandResult run_tests(const Invoke&) {
+std::expected<TestRunSummary, std::string> run_here() {
   const auto start = std::chrono::steady_clock::now();
   std::error_code error;
   const std::filesystem::path directory = std::filesystem::current_path(error);
@@ -123,10 +120,20 @@ CommandResult run_tests(const Invoke&) {
     return std::unexpected("Failed to execute " + std::string(kRunnerName) + ": " + output.error());
   }
   // Standard output first: that is where ctest relays what the tests printed.
-  auto summary = test_run::scan_test_output(without_test_numbers(
-      utf8::lossy(output->standard_output) + "\n" + utf8::lossy(output->standard_error)));
+  auto summary = scan_test_output(without_test_numbers(utf8::lossy(output->standard_output) + "\n" +
+                                                       utf8::lossy(output->standard_error)));
   summary.duration = seconds_text(std::chrono::steady_clock::now() - start);
-  return summary.to_json();
+  return summary;
+}
+
+}  // namespace vellora::test_run
+
+namespace vellora::commands {
+
+CommandResult run_tests(const Invoke&) {
+  auto summary = test_run::run_here();
+  if (!summary) return std::unexpected(std::move(summary.error()));
+  return summary->to_json();
 }
 
 }  // namespace vellora::commands

@@ -2,6 +2,7 @@
 // The developer test run: starts the project's test runner and summarises what it printed.
 
 #include <cstdint>
+#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,9 @@ struct TestRunSummary {
 // Reads the runner's output line by line: every "test NAME ... ok|FAILED|ignored" line becomes an
 // entry, and the last "test result:" line sets the three counts. The duration is left empty.
 TestRunSummary scan_test_output(std::string_view output);
+
+// Runs the project's test runner in the current folder and summarises what it printed.
+std::expected<TestRunSummary, std::string> run_here();
 
 }  // namespace vellora::test_run
 
