@@ -118,7 +118,9 @@ TEST_F(Pickers, SilentDialogRunsOutTheWait) {
     picker.wait = std::chrono::milliseconds(150);
     return picker;
   };
-  EXPECT_EQ(*Answer(pickers::pick(shortened(pickers::kJobFolderPicker), std::nullopt)), nullptr);
+  const auto job_folder = pickers::pick(shortened(pickers::kJobFolderPicker), std::nullopt);
+  ASSERT_TRUE(job_folder.has_value()) << job_folder.error();
+  EXPECT_EQ(*job_folder, std::nullopt);
   for (const auto& picker :
        {pickers::kFolderPicker, pickers::kLinkFilePicker, pickers::kLinkFolderPicker}) {
     const auto answer = pickers::pick(shortened(picker), at("start"));

@@ -18,12 +18,6 @@ std::vector<dialog::Filter> link_file_filters() {
   return {whitelisted, dialog::Filter{"All Files", {"*"}}};
 }
 
-CommandResult pick_with_start_dir(const Picker& picker, const Invoke& call) {
-  auto start_dir = args::optional_text(call, "startDir");
-  if (!start_dir) return std::unexpected(start_dir.error());
-  return pick(picker, *start_dir);
-}
-
 }  // namespace
 
 void store_picked_path(const std::shared_ptr<PickedPathSlot>& slot,
@@ -37,7 +31,8 @@ void store_picked_path(const std::shared_ptr<PickedPathSlot>& slot,
   slot->answered.notify_one();
 }
 
-CommandResult pick(const Picker& picker, const std::optional<std::string>& start_dir) {
+std::expected<std::optional<std::string>, std::string> pick(
+    const Picker& picker, const std::optional<std::string>& start_dir) {
   auto slot = std::make_shared<PickedPathSlot>();
 
   dialog::FileDialogRequest request;
@@ -58,9 +53,9 @@ CommandResult pick(const Picker& picker, const std::optional<std::string>& start
   std::unique_lock lock(slot->mutex);
   slot->answered.wait_until(lock, deadline,
                             [&] { return !std::holds_alternative<Waiting>(slot->state); });
-  if (const auto* picked = std::get_if<Picked>(&slot->state)) return Value(picked->path);
+  if (const auto* picked = std::get_if<Picked>(&slot->state)) return picked->path;
   if (std::holds_alternative<Dismissed>(slot->state) || picker.null_on_timeout) {
-    return Value(nullptr);
+    return std::nullopt;
   }
   return std::unexpected(std::string("Dialog timed out"));
 }
@@ -68,21 +63,35 @@ CommandResult pick(const Picker& picker, const std::optional<std::string>& start
 }  // namespace vellora::pickers
 
 namespace vellora::commands {
+namespace {
+
+CommandResult answer(std::expected<std::optional<std::string>, std::string> picked) {
+  if (!picked) return std::unexpected(std::move(picked.error()));
+  return optional_value(std::move(*picked));
+}
+
+CommandResult pick_with_start_dir(const pickers::Picker& picker, const Invoke& call) {
+  auto start_dir = args::optional_text(call, "startDir");
+  if (!start_dir) return std::unexpected(start_dir.error());
+  return answer(pickers::pick(picker, *start_dir));
+}
+
+}  // namespace
 
 CommandResult browse_folder(const Invoke&) {
-  return pickers::pick(pickers::kFolderPicker, std::nullopt);
+  return answer(pickers::pick(pickers::kFolderPicker, std::nullopt));
 }
 
 CommandResult browse_job_folder(const Invoke& call) {
-  return pickers::pick_with_start_dir(pickers::kJobFolderPicker, call);
+  return pick_with_start_dir(pickers::kJobFolderPicker, call);
 }
 
 CommandResult browse_hub_link_file(const Invoke& call) {
-  return pickers::pick_with_start_dir(pickers::kLinkFilePicker, call);
+  return pick_with_start_dir(pickers::kLinkFilePicker, call);
 }
 
 CommandResult browse_hub_link_folder(const Invoke& call) {
-  return pickers::pick_with_start_dir(pickers::kLinkFolderPicker, call);
+  return pick_with_start_dir(pickers::kLinkFolderPicker, call);
 }
 
 }  // namespace vellora::commands

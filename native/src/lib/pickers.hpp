@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <expected>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -49,7 +50,8 @@ inline constexpr Picker kLinkFolderPicker{Dialog::folder, std::chrono::seconds(3
 
 // Shows the dialog (starting at start_dir when that path exists) and waits at most the picker's
 // time: the chosen path, null when closed without a choice, or the time-out answer.
-CommandResult pick(const Picker& picker, const std::optional<std::string>& start_dir);
+std::expected<std::optional<std::string>, std::string> pick(
+    const Picker& picker, const std::optional<std::string>& start_dir);
 
 }  // namespace vellora::pickers
 
