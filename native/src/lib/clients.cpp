@@ -156,6 +156,15 @@ std::expected<Client, std::string> Client::from_row(const sql::Row& row) {
   return client;
 }
 
+std::vector<sql::Param> Client::values() const {
+  std::vector<sql::Param> values;
+  values.reserve(kClientFields.size());
+  for (const auto& field : kClientFields) {
+    std::visit([&](auto slot) { values.emplace_back(this->*slot); }, field.slot);
+  }
+  return values;
+}
+
 Value Client::to_json() const {
   Value object = Value::object();
   for (const auto& field : kClientFields) {
@@ -233,18 +242,26 @@ Task<Text> create(sql::Pool& pool, NewClient client) {
     co_return std::unexpected("DUPLICATE_CLIENT: A client named '" + name + "' already exists");
   }
 
-  const std::string id = ids::new_uuid_v4();
-  std::vector<sql::Param> params = {id, name, client.email, client.phone};
-  for (const auto& contact : client.contact) params.push_back(contact.value_or(std::nullopt));
-  params.push_back(client.description);
-  params.push_back(ids::utc_date_today());
+  Client record;
+  record.id = ids::new_uuid_v4();
+  record.full_name = name;
+  record.email = client.email;
+  record.phone = client.phone;
+  for (std::size_t i = 0; i < kContactColumns.size(); ++i) {
+    const auto field = std::ranges::find(kClientFields, kContactColumns[i], &Field<Client>::name);
+    record.*std::get<std::optional<std::string> Client::*>(field->slot) =
+        client.contact[i].value_or(std::nullopt);
+  }
+  record.description = client.description;
+  record.created_date = ids::utc_date_today();
+  // The columns in the record's order.
   auto inserted = co_await pool.execute(
       "INSERT INTO clients (id, full_name, email, phone, mobile, fax, mailing_street, "
       "mailing_city, mailing_state, mailing_zip, description, created_date) "
       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-      std::move(params));
+      record.values());
   if (!inserted) co_return std::unexpected("Failed to create client: " + inserted.error());
-  co_return id;
+  co_return record.id;
 }
 
 Task<Text> update(sql::Pool& pool, std::string id, UpdateClient client) {

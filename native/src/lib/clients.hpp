@@ -35,6 +35,8 @@ struct Client {
 
   // Every column by its name; fails with the row's text when a column is not readable as text.
   static std::expected<Client, std::string> from_row(const sql::Row& row);
+  // Every field in declaration order, as the values of a statement.
+  std::vector<sql::Param> values() const;
   Value to_json() const;
 };
 
