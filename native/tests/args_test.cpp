@@ -25,28 +25,28 @@ TEST(Args, DescribesValuesAsTheReaderDoes) {
 
 TEST(Args, RefusesMissingAndMistypedArgumentsWithTheirTexts) {
   auto missing = make_call("check_folder_exists", json::object());
-  EXPECT_EQ(args::text(missing.invoke, "folderPath").error(),
+  EXPECT_EQ(testing::refusal(args::text(missing.invoke, "folderPath")),
             "invalid args `folderPath` for command `check_folder_exists`: command "
             "check_folder_exists missing required key folderPath");
 
   auto not_object = make_call("delete_project", json::array({"x"}));
-  EXPECT_EQ(args::text(not_object.invoke, "projectId").error(),
+  EXPECT_EQ(testing::refusal(args::text(not_object.invoke, "projectId")),
             "invalid args `projectId` for command `delete_project`: command delete_project "
             "missing required key projectId");
 
   auto number = make_call("save_config", {{"key", "k"}, {"value", 5}});
-  EXPECT_EQ(args::optional_text(number.invoke, "value").error(),
+  EXPECT_EQ(testing::refusal(args::optional_text(number.invoke, "value")),
             "invalid args `value` for command `save_config`: invalid type: integer `5`, expected "
             "a string");
 
   auto bad_element = make_call("bulk_delete_projects", {{"projectIds", json::array({"a", 1})}});
-  EXPECT_EQ(args::text_list(bad_element.invoke, "projectIds").error(),
+  EXPECT_EQ(testing::refusal(args::text_list(bad_element.invoke, "projectIds")),
             "invalid args `projectIds` for command `bulk_delete_projects`: invalid type: integer "
             "`1`, expected a string");
 
   auto bytes = make_call("get_config");
   bytes.invoke.args = std::vector<std::uint8_t>{1, 2};
-  EXPECT_EQ(args::text(bytes.invoke, "key").error(),
+  EXPECT_EQ(testing::refusal(args::text(bytes.invoke, "key")),
             "invalid args `key` for command `get_config`: command get_config expected a value "
             "for key key but the IPC call used a bytes payload");
 }

@@ -37,8 +37,8 @@ TEST(ClientArguments, RefusesMalformedValuesWithTheReadersTexts) {
        "invalid type: integer `1`, expected a string"},
   };
   for (const auto& [value, text] : both) {
-    EXPECT_EQ(clients::read_new_client(value).error(), text) << value.dump();
-    EXPECT_EQ(clients::read_update_client(value).error(), text) << value.dump();
+    EXPECT_EQ(testing::refusal(clients::read_new_client(value)), text) << value.dump();
+    EXPECT_EQ(testing::refusal(clients::read_update_client(value)), text) << value.dump();
   }
 
   const std::vector<Refusal> new_client = {
@@ -59,7 +59,7 @@ TEST(ClientArguments, RefusesMalformedValuesWithTheReadersTexts) {
       {{"A", nullptr, nullptr, nullptr, 7, "x"}, "invalid type: integer `7`, expected a string"},
   };
   for (const auto& [value, text] : new_client) {
-    EXPECT_EQ(clients::read_new_client(value).error(), text) << value.dump();
+    EXPECT_EQ(testing::refusal(clients::read_new_client(value)), text) << value.dump();
   }
 
   const std::vector<Refusal> update_client = {
@@ -69,7 +69,7 @@ TEST(ClientArguments, RefusesMalformedValuesWithTheReadersTexts) {
       {{"A", "b", "c", "d", "e"}, "invalid length 5, expected fewer elements in array"},
   };
   for (const auto& [value, text] : update_client) {
-    EXPECT_EQ(clients::read_update_client(value).error(), text) << value.dump();
+    EXPECT_EQ(testing::refusal(clients::read_update_client(value)), text) << value.dump();
   }
 }
 
@@ -115,13 +115,14 @@ TEST(ClientArguments, ReadsEveryFieldIntoItsPlace) {
 
 TEST(ClientArguments, AreWrappedAsTheCallsArgumentError) {
   auto call = make_call("create_client", {{"client", json::object()}});
-  EXPECT_EQ(args::record<NewClient>(call.invoke, "client", clients::read_new_client).error(),
-            "invalid args `client` for command `create_client`: missing field `full_name`");
-  auto missing = make_call("update_client", {{"clientId", "x"}});
   EXPECT_EQ(
-      args::record<UpdateClient>(missing.invoke, "client", clients::read_update_client).error(),
-      "invalid args `client` for command `update_client`: command update_client missing "
-      "required key client");
+      testing::refusal(args::record<NewClient>(call.invoke, "client", clients::read_new_client)),
+      "invalid args `client` for command `create_client`: missing field `full_name`");
+  auto missing = make_call("update_client", {{"clientId", "x"}});
+  EXPECT_EQ(testing::refusal(
+                args::record<UpdateClient>(missing.invoke, "client", clients::read_update_client)),
+            "invalid args `client` for command `update_client`: command update_client missing "
+            "required key client");
 }
 
 }  // namespace

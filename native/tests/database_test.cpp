@@ -227,7 +227,7 @@ TEST_F(Database, EnforcesTheClientLinkOnEveryConnection) {
 
   EXPECT_TRUE(wait(pool->execute(insert, {"linked", "c1"})));
   EXPECT_TRUE(wait(pool->execute(insert, {"unlinked", std::nullopt}))) << "NULL is never checked";
-  EXPECT_EQ(wait(pool->execute("DELETE FROM clients WHERE id = 'c1'")).error(),
+  EXPECT_EQ(testing::refusal(wait(pool->execute("DELETE FROM clients WHERE id = 'c1'"))),
             "FOREIGN KEY constraint failed");
 }
 

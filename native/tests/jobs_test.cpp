@@ -377,17 +377,17 @@ class JobsOnAFailingDatabase : public ::testing::Test {
 TEST_F(JobsOnAFailingDatabase, AnswersWithTheCommandsOwnPrefix) {
   TempDir dir;
   auto no_tables = sql::Pool::open("sqlite:" + (dir / "empty.db").string() + "?mode=rwc").value();
-  EXPECT_EQ(wait(jobs::list_json(*no_tables)).error(),
+  EXPECT_EQ(testing::refusal(wait(jobs::list_json(*no_tables))),
             "Failed to fetch projects: no such table: projects");
-  EXPECT_EQ(wait(jobs::create(*no_tables, data)).error(),
+  EXPECT_EQ(testing::refusal(wait(jobs::create(*no_tables, data))),
             "Failed to create project: no such table: projects");
-  EXPECT_EQ(wait(jobs::update(*no_tables, "x", data)).error(),
+  EXPECT_EQ(testing::refusal(wait(jobs::update(*no_tables, "x", data))),
             "Failed to check project existence: no such table: projects");
-  EXPECT_EQ(wait(jobs::remove(*no_tables, "x")).error(),
+  EXPECT_EQ(testing::refusal(wait(jobs::remove(*no_tables, "x"))),
             "Failed to check project existence: no such table: projects");
-  EXPECT_EQ(wait(jobs::remove_many(*no_tables, {"x"})).error(),
+  EXPECT_EQ(testing::refusal(wait(jobs::remove_many(*no_tables, {"x"}))),
             "Failed to delete projects: no such table: projects");
-  EXPECT_EQ(wait(jobs::remove_all(*no_tables)).error(),
+  EXPECT_EQ(testing::refusal(wait(jobs::remove_all(*no_tables))),
             "Failed to clear projects: no such table: projects");
 
   ASSERT_TRUE(wait(pool.execute("DELETE FROM projects")));
@@ -396,23 +396,25 @@ TEST_F(JobsOnAFailingDatabase, AnswersWithTheCommandsOwnPrefix) {
   ASSERT_TRUE(wait(pool.execute(
       "CREATE TRIGGER no_update BEFORE UPDATE ON projects BEGIN SELECT RAISE(ABORT, 'locked "
       "job'); END")));
-  EXPECT_EQ(wait(jobs::update(pool, *id, data)).error(), "Failed to update project: locked job");
+  EXPECT_EQ(testing::refusal(wait(jobs::update(pool, *id, data))),
+            "Failed to update project: locked job");
   ASSERT_TRUE(
       wait(pool.execute("CREATE TRIGGER no_insert BEFORE INSERT ON projects BEGIN SELECT "
                         "RAISE(ABORT, 'full'); END")));
-  EXPECT_EQ(wait(jobs::create(pool, data)).error(), "Failed to create project: full");
+  EXPECT_EQ(testing::refusal(wait(jobs::create(pool, data))), "Failed to create project: full");
   ASSERT_TRUE(wait(pool.execute(
       "CREATE TRIGGER skip_delete BEFORE DELETE ON projects BEGIN SELECT RAISE(IGNORE); END")));
-  EXPECT_EQ(wait(jobs::remove(pool, *id)).error(), "No project was deleted");
-  EXPECT_EQ(wait(jobs::remove_many(pool, {*id})).error(), "No projects were deleted");
+  EXPECT_EQ(testing::refusal(wait(jobs::remove(pool, *id))), "No project was deleted");
+  EXPECT_EQ(testing::refusal(wait(jobs::remove_many(pool, {*id}))), "No projects were deleted");
   EXPECT_EQ(wait(jobs::remove_all(pool)).value(), "Cleared 0 projects from database");
   ASSERT_TRUE(wait(pool.execute("DROP TRIGGER skip_delete")));
   ASSERT_TRUE(wait(pool.execute(
       "CREATE TRIGGER no_delete BEFORE DELETE ON projects BEGIN SELECT RAISE(ABORT, 'kept'); "
       "END")));
-  EXPECT_EQ(wait(jobs::remove(pool, *id)).error(), "Failed to delete project: kept");
-  EXPECT_EQ(wait(jobs::remove_many(pool, {*id})).error(), "Failed to delete projects: kept");
-  EXPECT_EQ(wait(jobs::remove_all(pool)).error(), "Failed to clear projects: kept");
+  EXPECT_EQ(testing::refusal(wait(jobs::remove(pool, *id))), "Failed to delete project: kept");
+  EXPECT_EQ(testing::refusal(wait(jobs::remove_many(pool, {*id}))),
+            "Failed to delete projects: kept");
+  EXPECT_EQ(testing::refusal(wait(jobs::remove_all(pool))), "Failed to clear projects: kept");
 }
 
 // One statement takes at most SQLite's default number of values, 32,766, whatever limit the

@@ -125,7 +125,7 @@ TEST(Pool, ReadsCellsAsTextOnlyWhenTheyAreText) {
   }
   auto row = wait(pool->fetch_optional("SELECT NULL AS v"));
   EXPECT_EQ(*(*row)->optional_text("v"), std::nullopt);
-  EXPECT_EQ((*row)->text("w").error(), "no column named w");
+  EXPECT_EQ(testing::refusal((*row)->text("w")), "no column named w");
 }
 
 TEST(Pool, CountsOnlyTheRowsTheStatementChanged) {
@@ -152,9 +152,9 @@ TEST(Pool, BindsValuesAndNeverSplicesThem) {
   EXPECT_EQ(*(*rows)[0].text("a"), hostile);
   EXPECT_EQ(*(*rows)[0].optional_text("b"), std::nullopt);
 
-  EXPECT_EQ(wait(pool->execute("INSERT INTO t VALUES (?, ?)", {"only one"})).error(),
+  EXPECT_EQ(testing::refusal(wait(pool->execute("INSERT INTO t VALUES (?, ?)", {"only one"}))),
             "the statement takes 2 values but was given 1");
-  EXPECT_EQ(wait(pool->execute("SELECT 1; DROP TABLE t")).error(),
+  EXPECT_EQ(testing::refusal(wait(pool->execute("SELECT 1; DROP TABLE t"))),
             "a text may hold only one statement");
   EXPECT_FALSE(wait(pool->execute("INSERT INTO missing VALUES (1)")));
   EXPECT_EQ(rows->size(), wait(pool->fetch_all("SELECT * FROM t"))->size()) << "the table survived";

@@ -105,9 +105,9 @@ TEST_F(Settings, RefusesAValueThatIsNotText) {
 TEST(SettingsOnAFailingDatabase, AnswersWithTheCommandsOwnPrefix) {
   testing::TempDir dir;
   auto pool = sql::Pool::open("sqlite:" + (dir / "empty.db").string() + "?mode=rwc").value();
-  EXPECT_EQ(wait(settings::store(*pool, "theme", "dark")).error(),
+  EXPECT_EQ(testing::refusal(wait(settings::store(*pool, "theme", "dark"))),
             "Failed to save config: no such table: config");
-  EXPECT_EQ(wait(settings::load(*pool, "theme")).error(),
+  EXPECT_EQ(testing::refusal(wait(settings::load(*pool, "theme"))),
             "Failed to get config: no such table: config");
 }
 

@@ -3,6 +3,7 @@
 // that capture their answer.
 
 #include <chrono>
+#include <expected>
 #include <filesystem>
 #include <future>
 #include <memory>
@@ -11,12 +12,24 @@
 #include <string_view>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "base/task.hpp"
 #include "framework/invoke.hpp"
 
 namespace vellora::testing {
+
+// The refusal of an outcome that should have failed. When it holds a value instead, the test
+// fails readably (rather than crashing on the missing error) and the refusal reads as empty.
+template <class T, class E>
+E refusal(const std::expected<T, E>& outcome) {
+  if (outcome.has_value()) {
+    ADD_FAILURE() << "expected a refusal, but the outcome holds a value";
+    return E{};
+  }
+  return outcome.error();
+}
 
 // A fresh folder under the system's temp folder, removed with everything in it at the end.
 class TempDir {
