@@ -1,5 +1,3 @@
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <stdexcept>
@@ -9,7 +7,6 @@
 
 #include "lib/database.hpp"
 #include "lib/startup.hpp"
-#include "platform/process.hpp"
 #include "support/support.hpp"
 
 namespace vellora {
@@ -267,27 +264,6 @@ TEST(DatabaseStartUp, SaysWhyTheDatabaseCouldNotBeOpened) {
   EXPECT_TRUE(
       refused.error().starts_with("Failed to initialize database: cannot create the data folder "))
       << refused.error();
-}
-
-TEST(DatabaseStartUp, TheProgramStopsBeforeItsWindowWhenTheDatabaseCannotOpen) {
-  char self[4096];
-  ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-  ASSERT_GT(length, 0);
-  const auto program =
-      std::filesystem::path(std::string(self, static_cast<std::size_t>(length))).parent_path() /
-      "../../vellora";
-  if (!std::filesystem::exists(program)) GTEST_SKIP() << "the program is not built";
-
-  TempDir home;
-  testing::write_file(home / "Vellora", "");
-  ScopedEnv data_home("XDG_DATA_HOME", home.path().string());
-  ScopedEnv no_display("DISPLAY", std::nullopt);
-  ScopedEnv no_wayland("WAYLAND_DISPLAY", std::nullopt);
-  auto ended = platform::run_process({program.string()});
-  ASSERT_TRUE(ended) << ended.error();
-  EXPECT_EQ(ended->exit_code, 101);
-  EXPECT_TRUE(ended->standard_error.starts_with("Failed to initialize database: "))
-      << ended->standard_error;
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // The fatal start-up paths of the real program: each ends it with status 101 and its message on
 // standard error, before any window is shown.
 
-#include <unistd.h>
-
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -19,37 +20,39 @@ std::filesystem::path program() {
          "vellora";
 }
 
-platform::ProcessOutput start(const std::filesystem::path& data_home,
-                              std::optional<std::string> display) {
-  testing::ScopedEnv data("XDG_DATA_HOME", data_home.string());
-  testing::ScopedEnv shown("DISPLAY", std::move(display));
-  testing::ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
-  auto ran = platform::run_process({program().string()});
-  if (!ran) throw std::runtime_error(ran.error());
-  return *ran;
-}
-
-TEST(Startup, DataFolderThatCannotBeCreatedStopsBeforeAnyWindow) {
+// Each fatal start-up path of the real program: status 101, its message first on standard
+// error, nothing on standard output, and no window (the display is missing or does not exist).
+TEST(Startup, FatalPathsEndTheProgramWith101AndTheirMessage) {
   ASSERT_TRUE(std::filesystem::exists(program())) << program();
-  testing::TempDir dir;
-  testing::write_file(dir / "not-a-folder", "a regular file where the data folder should go");
-  testing::ScopedEnv config("XDG_CONFIG_HOME", dir.path().string());
-  // A display that does not exist: reaching the window would fail differently.
-  const auto ran = start(dir / "not-a-folder", ":987");
-  EXPECT_EQ(ran.exit_code, 101);
-  EXPECT_TRUE(ran.standard_error.starts_with("Failed to initialize database: "))
-      << ran.standard_error;
-  EXPECT_TRUE(ran.standard_output.empty());
-}
-
-TEST(Startup, NoDisplayStopsWhenTheApplicationIsBuilt) {
-  testing::TempDir dir;
-  testing::ScopedEnv config("XDG_CONFIG_HOME", dir.path().string());
-  const auto ran = start(dir.path(), std::nullopt);
-  EXPECT_EQ(ran.exit_code, 101);
-  EXPECT_EQ(ran.standard_error, "error while running the application: cannot open the display\n");
-  // The database came first.
-  EXPECT_TRUE(std::filesystem::exists(dir / "Vellora" / "vellora.db"));
+  struct Case {
+    std::string what;
+    bool data_folder_blocked;  // a regular file where the data folder should go
+    std::optional<std::string> display;
+    std::string message;  // how standard error begins
+    bool database_made;
+  };
+  const std::vector<Case> cases = {
+      {"data folder cannot be made", true, ":987",
+       "Failed to initialize database: cannot create the data folder ", false},
+      {"no display", false, std::nullopt,
+       "error while running the application: cannot open the display\n", true},
+  };
+  for (const auto& c : cases) {
+    testing::TempDir dir;
+    if (c.data_folder_blocked) testing::write_file(dir / "Vellora", "not a folder");
+    testing::ScopedEnv data("XDG_DATA_HOME", dir.path().string());
+    testing::ScopedEnv config("XDG_CONFIG_HOME", dir.path().string());
+    testing::ScopedEnv shown("DISPLAY", c.display);
+    testing::ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
+    auto ran = platform::run_process({program().string()});
+    ASSERT_TRUE(ran) << c.what << ": " << ran.error();
+    EXPECT_EQ(ran->exit_code, 101) << c.what;
+    EXPECT_TRUE(ran->standard_error.starts_with(c.message))
+        << c.what << ": " << ran->standard_error;
+    EXPECT_EQ(ran->standard_output, "") << c.what;
+    // The database comes first: it is there whenever its folder could be made.
+    EXPECT_EQ(std::filesystem::exists(dir / "Vellora" / "vellora.db"), c.database_made) << c.what;
+  }
 }
 
 }  // namespace

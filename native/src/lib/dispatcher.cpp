@@ -85,7 +85,7 @@ CommandResult refusal_for(std::exception_ptr failure) {
   }
 }
 
-void answer(Command run, Invoke& call) {
+void run_and_answer(Command run, Invoke& call) {
   CommandResult result = std::unexpected(std::string());
   try {
     result = run(call);
@@ -113,11 +113,11 @@ bool command_dispatcher(framework::Invoke& call) {
     if (entry.name != call.command) continue;
     switch (entry.kind) {
       case Kind::sync:
-        answer(entry.run, call);
+        run_and_answer(entry.run, call);
         break;
       case Kind::async:
         framework::runtime().spawn(
-            [run = entry.run, call = std::move(call)]() mutable { answer(run, call); });
+            [run = entry.run, call = std::move(call)]() mutable { run_and_answer(run, call); });
         break;
       case Kind::awaiting:
         framework::runtime().spawn([run = entry.await, call = std::move(call)]() mutable {
