@@ -253,4 +253,3 @@ export function countFrom(name, fallback) {
   return value;
 }
 
-export { binary };

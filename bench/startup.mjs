@@ -32,7 +32,6 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import {
-  binary,
   countFrom,
   medianRange,
   processStartMs,
@@ -44,7 +43,7 @@ import {
   watchDrawn,
   withApp,
 } from './common.mjs';
-import { sleep } from '../tests/e2e/harness.mjs';
+import { binary, sleep } from '../tests/e2e/harness.mjs';
 
 const SIZES = sizesFrom('SIZES', '0,1000,10000');
 const PAIRS = countFrom('PAIRS', 9);
