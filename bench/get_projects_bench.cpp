@@ -1,12 +1,23 @@
 // The job list as the page asks for it (command to JSON text) over 10,000 jobs, beside the
 // same query run straight on SQLite and through the pool, on the same file in the same run.
+// Each runs 9 times; after the usual table (mean, median, standard deviation of the 9) comes
+// each one's median with its range and its ratio to the bare SELECT.
+//
+//   scripts/build && build/bench/get_projects_bench [--benchmark_repetitions=N]
 
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -130,6 +141,73 @@ void GetProjectsCommandToJson(benchmark::State& state) {
 }
 BENCHMARK(GetProjectsCommandToJson)->Unit(benchmark::kMillisecond);
 
+// The usual console table, with only the statistics when the runs are repeated, then each
+// benchmark's median with its range and its ratio to the bare SELECT.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    std::vector<Run> shown;
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
+        times_for(run.run_name.function_name)
+            .push_back(run.real_accumulated_time * 1e3 / static_cast<double>(run.iterations));
+      }
+      if (run.run_type == Run::RT_Aggregate || run.repetitions <= 1) shown.push_back(run);
+    }
+    if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
+  }
+
+  void Finalize() override {
+    std::optional<double> floor;
+    for (auto& [name, times] : times_) {
+      std::sort(times.begin(), times.end());
+      if (name == "BareSelect") floor = median(times);
+    }
+    std::ostream& out = GetOutputStream();
+    out << "\nper call: median (range) over the runs" << (floor ? ", ratio to the bare SELECT" : "")
+        << '\n';
+    for (const auto& [name, times] : times_) {
+      char line[160];
+      std::snprintf(line, sizeof line, "  %-26s %7.1f ms (%.1f–%.1f), n = %zu", name.c_str(),
+                    median(times), times.front(), times.back(), times.size());
+      out << line;
+      if (floor) {
+        std::snprintf(line, sizeof line, "   %.2f ×", median(times) / *floor);
+        out << line;
+      }
+      out << '\n';
+    }
+  }
+
+ private:
+  static double median(const std::vector<double>& sorted) {
+    const std::size_t n = sorted.size();
+    return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+  }
+
+  std::vector<double>& times_for(const std::string& name) {
+    for (auto& [known, times] : times_) {
+      if (known == name) return times;
+    }
+    return times_.emplace_back(name, std::vector<double>{}).second;
+  }
+
+  std::vector<std::pair<std::string, std::vector<double>>> times_;  // in the order they ran
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // Nine runs unless the command line says otherwise (a later flag wins).
+  std::vector<char*> args{argv[0], const_cast<char*>("--benchmark_repetitions=9")};
+  args.insert(args.end(), argv + 1, argv + argc);
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

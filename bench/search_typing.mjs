@@ -1,69 +1,28 @@
 #!/usr/bin/env node
-// How long the jobs list takes to follow one keystroke in the search field with 2,000 jobs
-// loaded, measured in the real window: from the key press (the keydown event's time stamp) to
-// the list's DOM change ("commit") and to the end of the next frame after it ("frame").
+// How long the jobs list takes to follow one keystroke in the search field with 2,000 and with
+// 10,000 jobs loaded, measured in the real window: from the key press (the keydown event's time
+// stamp) to the list's DOM change ("list updated") and to the end of the next frame after it
+// ("frame done"), both on the page's clock.
 //
-//   scripts/build && xvfb-run -a -s "-screen 0 1600x1000x24" node bench/search_typing.mjs
+//   scripts/build && dbus-run-session -- xvfb-run -a -s "-screen 0 1600x1000x24" node bench/search_typing.mjs
 //
-// VELLORA_BINARY names another build of the program; JOBS and CYCLES change the sizes.
-import { makeProfile, startApp } from '../tests/e2e/harness.mjs';
+// VELLORA_BINARY names another build of the program; JOBS the sizes (default 2000,10000), each
+// in a fresh profile whose database is seeded through the sqlite3 shell; CYCLES the rounds of
+// six keys per size (default 11, the first a warm-up that is not counted).
+import { countFrom, describe, seedProfile, sizesFrom, summarize, waitForList, watchDrawn, withApp } from './common.mjs';
+import { binary } from '../tests/e2e/harness.mjs';
 
-const JOBS = Number(process.env.JOBS ?? 2000);
-const CYCLES = Number(process.env.CYCLES ?? 11);
+const SIZES = sizesFrom('JOBS', '2000,10000');
+const CYCLES = countFrom('CYCLES', 11);
 const BACKSPACE = '\uE003';
 // Each key narrows or widens the list, so every press changes what is shown.
 const KEYS = ['1', '9', '9', BACKSPACE, BACKSPACE, BACKSPACE];
 const KEY_NAMES = ['"1"', '"19"', '"199"', 'back to "19"', 'back to "1"', 'back to ""'];
 
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
-const ms = (value) => `${value.toFixed(1)} ms`;
-
-const profile = await makeProfile();
-const app = await startApp(profile);
-try {
-  await app.startedUp();
+async function measure(app, jobs) {
   await app.session('POST', '/timeouts', { script: 600000 });
-
-  const made = await app.executeAsync(
-    (count, done) => {
-      const ipc = window.webkit.messageHandlers.ipc;
-      const rooms = ['Kitchen', 'Bathroom', 'Deck', 'Attic', 'Basement'];
-      const statuses = ['Not Started', 'In Progress', 'Completed', 'On Hold'];
-      (async () => {
-        for (let i = 0; i < count; i += 1) {
-          const projectData = {
-            job_name: `${rooms[i % rooms.length]} ${i}`,
-            job_ticket: `T-${i}`,
-            client_name: `Client ${i % 150}`,
-            assigned_user: 'dana',
-            status: statuses[i % statuses.length],
-            priority: 'Normal',
-            start_date: '2025-03-01',
-            due_date: '2025-03-15',
-            production_date: '2025-03-08',
-            install_date: '2025-03-10',
-            job_tags: 'residential, remodel',
-            notes: 'Measure twice',
-            vl_hub_links: '[]',
-          };
-          const reply = JSON.parse(await ipc.postMessage(JSON.stringify({ cmd: 'create_project', args: { projectData } })));
-          if (!reply.ok) return done(reply.error);
-        }
-        return done(count);
-      })();
-    },
-    JOBS,
-  );
-  if (made !== JOBS) throw new Error(`creating the jobs failed: ${made}`);
-
-  await app.execute(() => location.reload());
-  await app.waitFor(() => document.querySelectorAll('.file-item').length > 0, 60000);
-  const shown = await app.execute(() => document.querySelectorAll('.file-item').length);
-  if (shown !== JOBS) throw new Error(`the list shows ${shown} jobs, expected ${JOBS}`);
+  await app.execute(watchDrawn, { total: jobs });
+  await waitForList(app);
 
   await app.execute(() => {
     const bench = { samples: [], pending: null };
@@ -99,23 +58,27 @@ try {
         };
         poll();
       }, samples.length + 1);
-      samples.push({ ...sample, key: k, warmUp: cycle === 0 });
+      samples.push({ ...sample, key: k, warmUp: cycle === 0 && CYCLES > 1 });
     }
   }
+  return samples.filter((sample) => !sample.warmUp);
+}
 
-  const measured = samples.filter((sample) => !sample.warmUp);
-  const commit = measured.map((sample) => sample.commit - sample.start);
-  const frame = measured.map((sample) => sample.frame - sample.start);
-  console.log(`${JOBS} jobs, ${measured.length} key presses (after one warm-up cycle)`);
-  console.log(`median key press -> list updated: ${ms(median(commit))}; -> next frame done: ${ms(median(frame))}`);
+const ms = (values) => `${summarize(values).median.toFixed(1)} ms`;
+
+console.log(`program: ${binary}`);
+for (const jobs of SIZES) {
+  const measured = await withApp((profile) => seedProfile(profile, jobs), (app) => measure(app, jobs));
+  const commit = (sample) => sample.commit - sample.start;
+  const frame = (sample) => sample.frame - sample.start;
+  console.log(`${jobs} jobs, ${measured.length} key presses${CYCLES > 1 ? ' (after one warm-up cycle)' : ''}`);
+  console.log(`  key press -> list updated:    ${describe(measured.map(commit))}`);
+  console.log(`  key press -> next frame done: ${describe(measured.map(frame))}`);
   for (let k = 0; k < KEYS.length; k += 1) {
     const these = measured.filter((sample) => sample.key === k);
     console.log(
-      `  ${KEY_NAMES[k].padEnd(14)} list updated ${ms(median(these.map((s) => s.commit - s.start))).padStart(9)}` +
-        `, frame done ${ms(median(these.map((s) => s.frame - s.start))).padStart(9)}`,
+      `    ${KEY_NAMES[k].padEnd(14)} median list updated ${ms(these.map(commit)).padStart(9)}, ` +
+        `frame done ${ms(these.map(frame)).padStart(9)}`,
     );
   }
-} finally {
-  await app.quit();
-  await profile.cleanup();
 }
