@@ -45,7 +45,7 @@ std::vector<std::uint8_t> compress(std::string_view text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  fw::set_command_line(argc, argv);
+  const bool automation = argc > 1 && std::string_view(argv[1]) == "--automation";
 
   static const std::vector<std::uint8_t> page = compress(kPage);
   static const fw::EmbeddedAsset table[] = {{"/index.html", page}};
@@ -67,10 +67,11 @@ int main(int argc, char** argv) {
   context.package_info = {"Bare page", version, "barepage"};
   context.assets = std::make_unique<fw::EmbeddedAssets>(table, std::span<const std::string_view>{});
 
-  auto app = fw::Builder().build(std::move(context));
+  auto app = fw::Builder().automation(automation).build(std::move(context));
   if (!app) {
     std::cerr << app.error() << '\n';
     return 101;
   }
-  app->run({});
+  std::cerr << app->run({}) << '\n';
+  return 101;
 }
