@@ -67,7 +67,9 @@ int main(int argc, char** argv) {
   context.package_info = {"Bare page", version, "barepage"};
   context.assets = std::make_unique<fw::EmbeddedAssets>(table, std::span<const std::string_view>{});
 
-  auto app = fw::Builder().automation(automation).build(std::move(context));
+  fw::Builder builder;
+  builder.automation(automation);
+  auto app = std::move(builder).build(std::move(context));
   if (!app) {
     std::cerr << app.error() << '\n';
     return 101;
