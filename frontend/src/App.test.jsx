@@ -63,11 +63,11 @@ describe('start-up', () => {
 
     expect(await screen.findByText('jobs screen')).toBeInTheDocument();
     const { projects, clients, config } = useStore.getState();
-    expect(Object.entries(projects).map(([id, job]) => [id, job.job_name])).toEqual([
+    expect([...projects].map(([id, job]) => [id, job.job_name])).toEqual([
       ['a', 'First again'],
       ['b', 'Second'],
     ]);
-    expect(Object.keys(clients)).toEqual(['c1']);
+    expect([...clients.keys()]).toEqual(['c1']);
     expect(config).toMatchObject({ theme: 'dark', logo_width: 300, active_projects_folder: null });
     expect(Object.keys(config)).toEqual(Object.keys(initialConfig));
     expect(document.documentElement).toHaveAttribute('data-bs-theme', 'dark');
@@ -92,7 +92,7 @@ describe('start-up', () => {
     );
     expect(await screen.findByText('jobs screen')).toBeInTheDocument();
     const { projects, clients, config, isLoading } = useStore.getState();
-    expect({ projects, clients, config, isLoading }).toEqual({ projects: {}, clients: {}, config: initialConfig, isLoading: false });
+    expect({ projects, clients, config, isLoading }).toEqual({ projects: new Map(), clients: new Map(), config: initialConfig, isLoading: false });
     expect(document.documentElement).toHaveAttribute('data-bs-theme', '');
     expect(alert).not.toHaveBeenCalled();
   });

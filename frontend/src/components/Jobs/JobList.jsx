@@ -84,7 +84,7 @@ export default function JobList() {
   // filter is ever deleted by a selection the user did not see.
   const allListedSelected = jobs.every((job) => selectedJobs.has(job.id));
   const selectListed = () => useStore.setState({ selectedJobs: new Set(jobs.map((job) => job.id)) });
-  const editingJob = editingJobId === null ? undefined : projects[editingJobId];
+  const editingJob = editingJobId === null ? undefined : projects.get(editingJobId);
 
   return (
     <div className="file-list">

@@ -24,7 +24,7 @@ function setup({ jobs = JOBS, host = {}, selected = [], search = '' } = {}) {
 
 const cardOf = (name) => screen.getByRole('heading', { name }).closest('.file-item');
 const listedNames = () => screen.queryAllByRole('heading').map((heading) => heading.textContent);
-const storedIds = () => Object.keys(useStore.getState().projects);
+const storedIds = () => [...useStore.getState().projects.keys()];
 const selectedIds = () => [...useStore.getState().selectedJobs];
 const confirmAnswering = (answer) => vi.spyOn(window, 'confirm').mockResolvedValue(answer);
 

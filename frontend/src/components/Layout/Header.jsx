@@ -31,7 +31,7 @@ function affirmationFor(jobs, now) {
 export default function Header() {
   const { config, projects } = useStore();
   const [appVersion, setAppVersion] = useState('');
-  const affirmation = useMemo(() => affirmationFor(Object.values(projects), new Date()), [projects]);
+  const affirmation = useMemo(() => affirmationFor([...projects.values()], new Date()), [projects]);
 
   useEffect(() => {
     getVersion().then(setAppVersion, (error) => {
