@@ -54,6 +54,48 @@ describe('the list', () => {
   });
 });
 
+describe('links stored in an unexpected shape', () => {
+  const linkRows = () =>
+    screen.queryAllByPlaceholderText('Label').map((label) => [label.value, label.nextElementSibling.value]);
+
+  it.each([
+    ['a label that is an object', '[{"label":{"x":1},"url":"http://a"}]', ['Link 1'], [['', 'http://a']]],
+    ['a url that is a number', '[{"label":"a","url":5}]', ['a'], [['a', '']]],
+    ['an entry that is null', '[null]', [], []],
+    [
+      'entries of every kind',
+      '[1,"x",[],{"url":"https://b","label":"B","extra":true},{"label":["L"],"url":null}]',
+      ['B', 'Link 2'],
+      [
+        ['B', 'https://b'],
+        ['', ''],
+      ],
+    ],
+  ])('%s: the card draws what remains and the form opens with it', async (_, vl_hub_links, buttons, rows) => {
+    const { user } = setup({
+      jobs: [{ ...JOBS[0], vl_hub_links }],
+      host: { check_path_exists: 'not_found', update_project: 'Project updated successfully' },
+    });
+    const card = cardOf('Attic');
+    expect(within(card).getAllByRole('button').map((button) => button.textContent)).toEqual(['Edit', ...buttons, 'Delete']);
+    await user.click(within(card).getByRole('button', { name: 'Edit' }));
+    expect(screen.getByRole('heading', { name: 'Edit Job' })).toBeInTheDocument();
+    expect(linkRows()).toEqual(rows);
+  });
+
+  it('writes back the entries it could read, with their other keys as found', async () => {
+    const { host, user } = setup({
+      jobs: [{ ...JOBS[0], vl_hub_links: '[null,{"url":"https://b","label":{},"extra":true},{"label":"no url"}]' }],
+      host: { check_path_exists: 'not_found', update_project: 'Project updated successfully' },
+    });
+    await user.click(within(cardOf('Attic')).getByRole('button', { name: 'Edit' }));
+    await user.click(screen.getByRole('button', { name: 'Update Job' }));
+    await waitFor(() => expect(screen.queryByRole('heading', { name: 'Edit Job' })).not.toBeInTheDocument());
+    const update = host.calls.find((call) => call.cmd === 'update_project');
+    expect(update.args.projectData.vl_hub_links).toBe('[{"url":"https://b","extra":true}]');
+  });
+});
+
 describe('deleting one job', () => {
   const QUESTION = 'Are you sure you want to delete this job? This action cannot be undone.';
 
