@@ -44,11 +44,25 @@ function withoutRecord(records, id) {
   return rest;
 }
 
+// The searched fields of each record, lower-cased once: lower-casing them anew for each of
+// thousands of jobs at every keystroke was most of the search's time. Records are never
+// changed in place, so an entry holds for as long as its record lives.
+const lowerCasedSearchFields = new WeakMap();
+
+function searchFields(project) {
+  let fields = lowerCasedSearchFields.get(project);
+  if (fields === undefined) {
+    fields = SEARCH_FIELDS.map((field) => {
+      const value = project[field];
+      return value == null ? null : String(value).toLowerCase();
+    });
+    lowerCasedSearchFields.set(project, fields);
+  }
+  return fields;
+}
+
 function matchesSearch(project, query) {
-  return SEARCH_FIELDS.some((field) => {
-    const value = project[field];
-    return value != null && String(value).toLowerCase().includes(query);
-  });
+  return searchFields(project).some((text) => text !== null && text.includes(query));
 }
 
 function sortValue(project, field) {
@@ -61,6 +75,23 @@ function compareText(a, b) {
   if (a < b) return -1;
   if (a > b) return 1;
   return 0;
+}
+
+// The jobs in sort order, sorted again only when the jobs or the sort change, so typing in the
+// search does not sort thousands of jobs at every keystroke. Array sort is stable, so equal
+// values keep their map order in both directions; and filtering this list then gives the same
+// order as sorting the filtered jobs would.
+let lastSort = { projects: null, sortBy: null, sortOrder: null, list: [] };
+
+function sortedProjects(projects, sortBy, sortOrder) {
+  if (lastSort.projects !== projects || lastSort.sortBy !== sortBy || lastSort.sortOrder !== sortOrder) {
+    const direction = sortOrder === 'asc' ? 1 : -1;
+    const list = [...projects.values()].sort(
+      (a, b) => direction * compareText(sortValue(a, sortBy), sortValue(b, sortBy)),
+    );
+    lastSort = { projects, sortBy, sortOrder, list };
+  }
+  return lastSort.list;
 }
 
 export const useStore = create(
@@ -112,17 +143,15 @@ export const useStore = create(
     setSortBy: (sortBy) => set({ sortBy }),
     setSortOrder: (sortOrder) => set({ sortOrder }),
 
+    // A new list at every call; the sorted list it starts from stays the store's own.
     getFilteredProjects: () => {
       const { projects, searchQuery, filterStatus, sortBy, sortOrder } = get();
-      let list = [...projects.values()];
-      if (searchQuery !== '') {
-        const query = searchQuery.toLowerCase();
-        list = list.filter((project) => matchesSearch(project, query));
-      }
-      if (filterStatus !== 'all') list = list.filter((project) => project.status === filterStatus);
-      const direction = sortOrder === 'asc' ? 1 : -1;
-      // Array sort is stable, so equal values keep their map order in both directions.
-      return list.sort((a, b) => direction * compareText(sortValue(a, sortBy), sortValue(b, sortBy)));
+      const query = searchQuery.toLowerCase();
+      return sortedProjects(projects, sortBy, sortOrder).filter(
+        (project) =>
+          (searchQuery === '' || matchesSearch(project, query)) &&
+          (filterStatus === 'all' || project.status === filterStatus),
+      );
     },
   })),
 );

@@ -157,6 +157,16 @@ describe('getFilteredProjects', () => {
     expect(ids(state().getFilteredProjects())).toEqual(['a', 'b', 'c', 'd']);
   });
 
+  it('gives every call a list of its own, sorted afresh once the jobs change', () => {
+    load(job('a', { job_name: 'B' }), job('b', { job_name: 'A' }));
+    state().setSortBy('job_name');
+    state().setSortOrder('asc');
+    state().getFilteredProjects().reverse();
+    expect(ids(state().getFilteredProjects())).toEqual(['b', 'a']);
+    state().updateProject('a', { job_name: '0' });
+    expect(ids(state().getFilteredProjects())).toEqual(['a', 'b']);
+  });
+
   it('keeps map order for equal dates in both directions', () => {
     load(
       job('x', { created_date: '2025-03-02' }),
