@@ -73,7 +73,9 @@ function LoadingScreen() {
 }
 
 export default function App() {
-  const { isLoading, config } = useStore();
+  // Only what the frame itself uses: a keystroke in the search must not draw the whole frame again.
+  const isLoading = useStore((state) => state.isLoading);
+  const theme = useStore((state) => state.config.theme);
   const [activeTab, setActiveTab] = useState('jobs');
   const [showSurveyReminder, setShowSurveyReminder] = useState(false);
   const started = useRef(false);
@@ -91,8 +93,8 @@ export default function App() {
   }, []);
 
   useEffect(() => {
-    applyTheme(config.theme);
-  }, [config.theme]);
+    applyTheme(theme);
+  }, [theme]);
 
   if (isLoading) return <LoadingScreen />;
 
