@@ -62,8 +62,9 @@ try {
 
   await app.execute(() => location.reload());
   await app.waitFor(() => document.querySelectorAll('.file-item').length > 0, 60000);
-  const shown = await app.execute(() => document.querySelectorAll('.file-item').length);
-  if (shown !== JOBS) throw new Error(`the list shows ${shown} jobs, expected ${JOBS}`);
+  // The list draws only the cards in and near the view; the toolbar counts every job.
+  const listed = await app.execute(() => document.body.textContent.match(/(\d+) total jobs/)?.[1]);
+  if (Number(listed) !== JOBS) throw new Error(`the list holds ${listed} jobs, expected ${JOBS}`);
 
   await app.execute(() => {
     const bench = { samples: [], pending: null };
