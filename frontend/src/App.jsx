@@ -11,6 +11,7 @@ import ClientsTab from './components/Clients/ClientsTab';
 import SettingsTab from './components/Settings/SettingsTab';
 import HelpTab from './components/Help/HelpTab';
 import SurveyReminder from './components/Help/SurveyReminder';
+import ScreenBoundary from './components/Shared/ScreenBoundary';
 
 // Development builds only; a production build leaves the screen, and its chunk, out.
 const TestsTab = import.meta.env.DEV ? lazy(() => import('./components/Tests/TestsTab')) : null;
@@ -72,7 +73,9 @@ function LoadingScreen() {
 }
 
 export default function App() {
-  const { isLoading, config } = useStore();
+  // Only what the frame itself uses: a keystroke in the search must not draw the whole frame again.
+  const isLoading = useStore((state) => state.isLoading);
+  const theme = useStore((state) => state.config.theme);
   const [activeTab, setActiveTab] = useState('jobs');
   const [showSurveyReminder, setShowSurveyReminder] = useState(false);
   const started = useRef(false);
@@ -90,19 +93,28 @@ export default function App() {
   }, []);
 
   useEffect(() => {
-    applyTheme(config.theme);
-  }, [config.theme]);
+    applyTheme(theme);
+  }, [theme]);
 
   if (isLoading) return <LoadingScreen />;
 
   return (
     <div className="min-vh-100">
-      <Header />
+      <ScreenBoundary>
+        <Header />
+      </ScreenBoundary>
       <TabNavigation activeTab={activeTab} onTabChange={setActiveTab} />
-      {activeTab === 'jobs' && <Toolbar />}
+      {activeTab === 'jobs' && (
+        <ScreenBoundary>
+          <Toolbar />
+        </ScreenBoundary>
+      )}
       <div className="tab-content">
         <div className="tab-pane fade show active">
-          <TabScreen key={activeTab} tab={activeTab} />
+          {/* Keyed by the tab, so a switch draws the new screen afresh, past any earlier fault. */}
+          <ScreenBoundary key={activeTab}>
+            <TabScreen tab={activeTab} />
+          </ScreenBoundary>
         </div>
       </div>
       {showSurveyReminder && (

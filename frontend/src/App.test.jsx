@@ -1,12 +1,19 @@
 import { useState } from 'react';
-import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { describe, expect, it, vi } from 'vitest';
+import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import App from './App';
 import { initialConfig, useStore } from './store/useStore';
 import { fakeInvoke } from './test/utils';
 
-// The screens inside the tabs have tests of their own; here they only show which one is drawn.
-vi.mock('./components/Jobs/JobsTab', () => ({ default: () => <div>jobs screen</div> }));
+// The screens inside the tabs have tests of their own; here they only show which one is drawn,
+// and the Jobs screen fails to draw while `faults.jobs` holds what it throws.
+const faults = vi.hoisted(() => ({ jobs: undefined }));
+vi.mock('./components/Jobs/JobsTab', () => ({
+  default: () => {
+    if (faults.jobs !== undefined) throw faults.jobs;
+    return <div>jobs screen</div>;
+  },
+}));
 vi.mock('./components/Layout/Toolbar', () => ({ default: () => <div>jobs toolbar</div> }));
 vi.mock('./components/Clients/ClientsTab', () => ({ default: () => <div>clients screen</div> }));
 vi.mock('./components/Help/HelpTab', () => ({ default: () => <div>help screen</div> }));
@@ -28,6 +35,10 @@ vi.mock('./components/Help/SurveyReminder', () => ({
 }));
 
 const DAY = 86_400_000;
+
+afterEach(() => {
+  faults.jobs = undefined;
+});
 
 function workingHost(overrides = {}) {
   return fakeInvoke({
@@ -63,11 +74,11 @@ describe('start-up', () => {
 
     expect(await screen.findByText('jobs screen')).toBeInTheDocument();
     const { projects, clients, config } = useStore.getState();
-    expect(Object.entries(projects).map(([id, job]) => [id, job.job_name])).toEqual([
+    expect([...projects].map(([id, job]) => [id, job.job_name])).toEqual([
       ['a', 'First again'],
       ['b', 'Second'],
     ]);
-    expect(Object.keys(clients)).toEqual(['c1']);
+    expect([...clients.keys()]).toEqual(['c1']);
     expect(config).toMatchObject({ theme: 'dark', logo_width: 300, active_projects_folder: null });
     expect(Object.keys(config)).toEqual(Object.keys(initialConfig));
     expect(document.documentElement).toHaveAttribute('data-bs-theme', 'dark');
@@ -92,7 +103,7 @@ describe('start-up', () => {
     );
     expect(await screen.findByText('jobs screen')).toBeInTheDocument();
     const { projects, clients, config, isLoading } = useStore.getState();
-    expect({ projects, clients, config, isLoading }).toEqual({ projects: {}, clients: {}, config: initialConfig, isLoading: false });
+    expect({ projects, clients, config, isLoading }).toEqual({ projects: new Map(), clients: new Map(), config: initialConfig, isLoading: false });
     expect(document.documentElement).toHaveAttribute('data-bs-theme', '');
     expect(alert).not.toHaveBeenCalled();
   });
@@ -162,5 +173,34 @@ describe('tabs', () => {
     expect(document.documentElement).toHaveAttribute('data-bs-theme', 'dark');
     act(() => useStore.getState().updateConfig('theme', ''));
     expect(document.documentElement).toHaveAttribute('data-bs-theme', 'dark');
+  });
+});
+
+describe('a screen that fails to draw', () => {
+  it.each([
+    [new TypeError('url.trim is not a function'), 'url.trim is not a function'],
+    ['a thrown text', 'a thrown text'],
+  ])('gives way to a message with %j and Reload; the rest of the window stays usable', async (fault, shown) => {
+    faults.jobs = fault;
+    const logged = vi.spyOn(console, 'error').mockImplementation(() => {});
+    workingHost();
+    render(<App />);
+    const message = await screen.findByRole('alert');
+    expect(message).toHaveTextContent(`This part of the window could not be drawn: ${shown}`);
+    expect(logged).toHaveBeenCalledWith('Error drawing screen:', fault, expect.any(String));
+    expect(screen.getByText('jobs toolbar')).toBeInTheDocument();
+    expect(await screen.findByText('v1.2.0')).toBeInTheDocument();
+
+    const reload = vi.fn();
+    vi.spyOn(window, 'location', 'get').mockReturnValue({ reload });
+    fireEvent.click(within(message).getByRole('button', { name: 'Reload' }));
+    expect(reload).toHaveBeenCalledTimes(1);
+
+    fireEvent.click(screen.getByRole('tab', { name: 'CRM' }));
+    expect(screen.getByText('clients screen')).toBeInTheDocument();
+    faults.jobs = undefined;
+    fireEvent.click(screen.getByRole('tab', { name: 'Jobs' }));
+    expect(screen.getByText('jobs screen')).toBeInTheDocument();
+    expect(screen.queryByRole('alert')).not.toBeInTheDocument();
   });
 });

@@ -21,6 +21,7 @@
 //   await app.openTab('CRM'); await app.clickButton('Add Client');   // by the text the user sees
 //   const row = await app.findText('Acme', 'strong');   // also findButton, findXPath (they wait)
 //   await app.clickElement(row); await app.sendKeys(row, 'x');
+//   await app.pressKeys(KEY.end);              // keys pressed in the page, where its focus is
 //   await app.answerNativeBox('Escape');       // keys in the next message box; waits for it to close
 //   await app.text('h1');  await app.windowRect();  await app.setWindowRect({ width: 900 });
 //   const [box] = await app.waitForNativeWindow({ excluding: [await app.mainWindowId()] });
@@ -48,6 +49,9 @@ const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
 export const binary = path.resolve(process.env.VELLORA_BINARY ?? path.join(repo, 'build/vellora'));
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// WebDriver's codes of keys that type no text.
+export const KEY = { backspace: '\uE003', end: '\uE010', home: '\uE011', pageDown: '\uE00F' };
 
 // A fresh set of folders for one program's data, removed by cleanup().
 export async function makeProfile() {
@@ -424,6 +428,16 @@ export class App {
   // WebDriver send-keys into the element.
   async sendKeys(id, text) {
     await this.session('POST', `/element/${await this.reach(id)}/value`, { text });
+  }
+
+  // Presses and releases each key in turn, as the keyboard would: the page's focused element,
+  // or the page itself, gets the key events.
+  async pressKeys(...keys) {
+    const actions = keys.flatMap((value) => [
+      { type: 'keyDown', value },
+      { type: 'keyUp', value },
+    ]);
+    await this.session('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions }] });
   }
 
   async click(css) {

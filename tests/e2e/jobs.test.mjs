@@ -1,6 +1,7 @@
 // The jobs screens in the real window: a job made through the form (its folder picked in the
 // real zenity dialog), edited, searched, sorted, two jobs deleted after the native
-// confirmation, and what is left after a restart.
+// confirmation, and what is left after a restart; a job stored with links of an odd shape
+// still has its card and its edit form.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -168,4 +169,34 @@ test('a job made, edited, found, sorted and deleted through the screens stays as
     left.map((job) => [job.job_name, job.client_name, job.status]),
     [['Kitchen Remodel V2 Final', 'Ann Smith', 'In Progress']],
   );
+});
+
+test('a job whose stored links hold an object label still shows its card after a restart', async () => {
+  const odd = '[{"label":{"x":1},"url":"http://a"},null,{"label":"Site","url":5}]';
+  const made = await app.invoke('create_project', {
+    projectData: { job_name: 'Odd Links', status: 'toString', priority: 'constructor', vl_hub_links: odd },
+  });
+  assert.equal(made.ok, true, made.error);
+  assert.equal(await app.close(), 0);
+  app = await startApp(profile);
+  await app.startedUp();
+
+  const card = cardOf('Odd Links');
+  await app.findButton('Link 1', card);
+  await app.findButton('Site', card);
+  for (const value of ['toString', 'constructor']) {
+    await app.findXPath(`${card}//span[@class='badge bg-secondary'][normalize-space(.)='${value}']`);
+  }
+
+  await app.clickButton('Edit', card);
+  await app.waitFor(() => !!document.querySelector('.modal #job-job_name'));
+  const rows = await app.execute(() =>
+    [...document.querySelectorAll('.modal input[placeholder="Label"]')].map((label) => [label.value, label.nextElementSibling.value]),
+  );
+  assert.deepEqual(rows, [
+    ['', 'http://a'],
+    ['Site', ''],
+  ]);
+  await app.clickButton('Cancel');
+  assert.equal((await storedJobs()).find((job) => job.job_name === 'Odd Links').vl_hub_links, odd);
 });

@@ -2,9 +2,10 @@ import { create } from 'zustand';
 import { devtools } from 'zustand/middleware';
 import { DEFAULT_DATE_BUFFERS } from '../utils/dateCalculations';
 
-// The jobs and clients are plain objects keyed by the record's id (UUID text). Such keys are
-// never integer-like, so the objects keep insertion order: a replaced or merged record keeps
-// its place and a new one goes at the end. That order is the tie-break of the job sort.
+// The jobs and clients are Maps keyed by the record's id. A Map keeps insertion order whatever
+// the ids look like (a plain object would put integer-like ids such as "10" first): a replaced
+// or merged record keeps its place and a new one goes at the end. That order is the tie-break
+// of the job sort. An id never reaches an object's inherited properties either.
 //
 // Nothing here is changed in place: every action builds a new object, set or record for what
 // it changes, so consumers notice a change by identity.
@@ -28,25 +29,40 @@ export const initialConfig = {
 // Builds a jobs or clients map from a list as received: a later record with an id already seen
 // replaces the earlier one in its place.
 export function recordsById(records) {
-  return Object.fromEntries(records.map((record) => [record.id, record]));
+  return new Map(records.map((record) => [record.id, record]));
 }
 
 const SEARCH_FIELDS = ['job_name', 'job_ticket', 'client_name'];
 
 function withRecord(records, id, record) {
-  return { ...records, [id]: record };
+  return new Map(records).set(id, record);
 }
 
 function withoutRecord(records, id) {
-  const { [id]: _removed, ...rest } = records;
+  const rest = new Map(records);
+  rest.delete(id);
   return rest;
 }
 
+// The searched fields of each record, lower-cased once: lower-casing them anew for each of
+// thousands of jobs at every keystroke was most of the search's time. Records are never
+// changed in place, so an entry holds for as long as its record lives.
+const lowerCasedSearchFields = new WeakMap();
+
+function searchFields(project) {
+  let fields = lowerCasedSearchFields.get(project);
+  if (fields === undefined) {
+    fields = SEARCH_FIELDS.map((field) => {
+      const value = project[field];
+      return value == null ? null : String(value).toLowerCase();
+    });
+    lowerCasedSearchFields.set(project, fields);
+  }
+  return fields;
+}
+
 function matchesSearch(project, query) {
-  return SEARCH_FIELDS.some((field) => {
-    const value = project[field];
-    return value != null && String(value).toLowerCase().includes(query);
-  });
+  return searchFields(project).some((text) => text !== null && text.includes(query));
 }
 
 function sortValue(project, field) {
@@ -61,11 +77,28 @@ function compareText(a, b) {
   return 0;
 }
 
+// The jobs in sort order, sorted again only when the jobs or the sort change, so typing in the
+// search does not sort thousands of jobs at every keystroke. Array sort is stable, so equal
+// values keep their map order in both directions; and filtering this list then gives the same
+// order as sorting the filtered jobs would.
+let lastSort = { projects: null, sortBy: null, sortOrder: null, list: [] };
+
+function sortedProjects(projects, sortBy, sortOrder) {
+  if (lastSort.projects !== projects || lastSort.sortBy !== sortBy || lastSort.sortOrder !== sortOrder) {
+    const direction = sortOrder === 'asc' ? 1 : -1;
+    const list = [...projects.values()].sort(
+      (a, b) => direction * compareText(sortValue(a, sortBy), sortValue(b, sortBy)),
+    );
+    lastSort = { projects, sortBy, sortOrder, list };
+  }
+  return lastSort.list;
+}
+
 export const useStore = create(
   devtools((set, get) => ({
-    projects: {},
+    projects: new Map(),
     selectedJobs: new Set(),
-    clients: {},
+    clients: new Map(),
     config: initialConfig,
     isLoading: false,
     error: null,
@@ -77,7 +110,7 @@ export const useStore = create(
     setProjects: (projects) => set({ projects }),
     addProject: (project) => set((state) => ({ projects: withRecord(state.projects, project.id, project) })),
     updateProject: (id, fields) =>
-      set((state) => ({ projects: withRecord(state.projects, id, { ...state.projects[id], ...fields }) })),
+      set((state) => ({ projects: withRecord(state.projects, id, { ...state.projects.get(id), ...fields }) })),
     deleteProject: (id) =>
       set((state) => {
         const selectedJobs = new Set(state.selectedJobs);
@@ -92,13 +125,13 @@ export const useStore = create(
         else selectedJobs.add(id);
         return { selectedJobs };
       }),
-    selectAllJobs: () => set((state) => ({ selectedJobs: new Set(Object.keys(state.projects)) })),
+    selectAllJobs: () => set((state) => ({ selectedJobs: new Set(state.projects.keys()) })),
     clearSelection: () => set({ selectedJobs: new Set() }),
 
     setClients: (clients) => set({ clients }),
     addClient: (client) => set((state) => ({ clients: withRecord(state.clients, client.id, client) })),
     updateClient: (id, fields) =>
-      set((state) => ({ clients: withRecord(state.clients, id, { ...state.clients[id], ...fields }) })),
+      set((state) => ({ clients: withRecord(state.clients, id, { ...state.clients.get(id), ...fields }) })),
     deleteClient: (id) => set((state) => ({ clients: withoutRecord(state.clients, id) })),
 
     setConfig: (settings) => set((state) => ({ config: { ...state.config, ...settings } })),
@@ -110,17 +143,15 @@ export const useStore = create(
     setSortBy: (sortBy) => set({ sortBy }),
     setSortOrder: (sortOrder) => set({ sortOrder }),
 
+    // A new list at every call; the sorted list it starts from stays the store's own.
     getFilteredProjects: () => {
       const { projects, searchQuery, filterStatus, sortBy, sortOrder } = get();
-      let list = Object.values(projects);
-      if (searchQuery !== '') {
-        const query = searchQuery.toLowerCase();
-        list = list.filter((project) => matchesSearch(project, query));
-      }
-      if (filterStatus !== 'all') list = list.filter((project) => project.status === filterStatus);
-      const direction = sortOrder === 'asc' ? 1 : -1;
-      // Array sort is stable, so equal values keep their map order in both directions.
-      return list.sort((a, b) => direction * compareText(sortValue(a, sortBy), sortValue(b, sortBy)));
+      const query = searchQuery.toLowerCase();
+      return sortedProjects(projects, sortBy, sortOrder).filter(
+        (project) =>
+          (searchQuery === '' || matchesSearch(project, query)) &&
+          (filterStatus === 'all' || project.status === filterStatus),
+      );
     },
   })),
 );

@@ -10,33 +10,59 @@ function load(...jobs) {
 }
 
 describe('record maps', () => {
+  const keys = (map) => [...map.keys()];
+
   it('keeps insertion order: replaced and merged records stay in place, new ones go last', () => {
     load(job('a'), job('b'), job('c'));
     const before = state().projects;
     state().addProject(job('b', { job_name: 'B2' }));
     state().updateProject('a', { status: 'Completed' });
     state().addProject(job('d'));
-    expect(Object.keys(state().projects)).toEqual(['a', 'b', 'c', 'd']);
-    expect(state().projects.a).toEqual({ ...job('a'), status: 'Completed' });
-    expect(state().projects.b.job_name).toBe('B2');
+    expect(keys(state().projects)).toEqual(['a', 'b', 'c', 'd']);
+    expect(state().projects.get('a')).toEqual({ ...job('a'), status: 'Completed' });
+    expect(state().projects.get('b').job_name).toBe('B2');
     // The earlier map and its records are untouched.
-    expect(before.a.status).toBeUndefined();
-    expect(Object.keys(before)).toEqual(['a', 'b', 'c']);
+    expect(before.get('a').status).toBeUndefined();
+    expect(keys(before)).toEqual(['a', 'b', 'c']);
+  });
+
+  // A plain object would list integer-like keys first, in numeric order.
+  it('keeps the order received for ids that look like integers or object properties', () => {
+    const received = ['x', '10', '9', 'toString', '__proto__', '0'];
+    load(...received.map((id) => job(id, { created_date: '2025-03-01' })));
+    state().addProject(job('1'));
+    state().updateProject('9', { status: 'On Hold' });
+    state().deleteProject('x');
+    state().addProject(job('x'));
+    const order = ['10', '9', 'toString', '__proto__', '0', '1', 'x'];
+    expect(keys(state().projects)).toEqual(order);
+    expect(state().projects.get('9')).toEqual({ ...job('9', { created_date: '2025-03-01' }), status: 'On Hold' });
+    expect(ids(state().getFilteredProjects())).toEqual(['10', '9', 'toString', '__proto__', '0', '1', 'x']);
+    state().setSortOrder('asc');
+    expect(ids(state().getFilteredProjects())).toEqual(['1', 'x', '10', '9', 'toString', '__proto__', '0']);
+    state().selectAllJobs();
+    expect([...state().selectedJobs]).toEqual(order);
+
+    state().setClients(recordsById([{ id: '2' }, { id: 'b' }, { id: '1' }]));
+    state().addClient({ id: 'a' });
+    state().updateClient('constructor', { full_name: 'Ann' });
+    expect(keys(state().clients)).toEqual(['2', 'b', '1', 'a', 'constructor']);
+    expect(state().clients.get('constructor')).toEqual({ full_name: 'Ann' });
   });
 
   it('recordsById lets a later duplicate win at the place of the first', () => {
-    expect(recordsById([job('x', { n: 1 }), job('y'), job('x', { n: 2 })])).toEqual({
-      x: job('x', { n: 2 }),
-      y: job('y'),
-    });
-    expect(Object.keys(recordsById([job('x'), job('y'), job('x')]))).toEqual(['x', 'y']);
+    const map = recordsById([job('x', { n: 1 }), job('y'), job('x', { n: 2 })]);
+    expect([...map]).toEqual([
+      ['x', job('x', { n: 2 })],
+      ['y', job('y')],
+    ]);
   });
 
   it('updating an unknown id stores only the given fields', () => {
     state().updateProject('ghost', { status: 'On Hold' });
     state().updateClient('nobody', { full_name: 'Ann' });
-    expect(state().projects.ghost).toEqual({ status: 'On Hold' });
-    expect(state().clients.nobody).toEqual({ full_name: 'Ann' });
+    expect(state().projects.get('ghost')).toEqual({ status: 'On Hold' });
+    expect(state().clients.get('nobody')).toEqual({ full_name: 'Ann' });
   });
 
   it('deleting a job unselects it; deleting a client leaves the selection alone', () => {
@@ -44,11 +70,13 @@ describe('record maps', () => {
     state().setClients(recordsById([{ id: 'a', full_name: 'Same id as a job' }]));
     state().toggleJobSelection('a');
     state().toggleJobSelection('b');
+    const clients = state().clients;
     state().deleteClient('a');
     expect([...state().selectedJobs]).toEqual(['a', 'b']);
-    expect(state().clients).toEqual({});
+    expect(state().clients.size).toBe(0);
+    expect(clients.size).toBe(1);
     state().deleteProject('a');
-    expect(Object.keys(state().projects)).toEqual(['b']);
+    expect(keys(state().projects)).toEqual(['b']);
     expect([...state().selectedJobs]).toEqual(['b']);
   });
 
@@ -61,7 +89,7 @@ describe('record maps', () => {
     expect(empty.size).toBe(0);
     state().toggleJobSelection('a');
     expect([...state().selectedJobs]).toEqual(['b']);
-    state().setProjects({});
+    state().setProjects(new Map());
     expect([...state().selectedJobs]).toEqual(['b']);
     state().clearSelection();
     expect(state().selectedJobs.size).toBe(0);
@@ -127,6 +155,16 @@ describe('getFilteredProjects', () => {
     expect(ids(state().getFilteredProjects())).toEqual(['b', 'c', 'd', 'a']);
     state().setSortOrder('ASC');
     expect(ids(state().getFilteredProjects())).toEqual(['a', 'b', 'c', 'd']);
+  });
+
+  it('gives every call a list of its own, sorted afresh once the jobs change', () => {
+    load(job('a', { job_name: 'B' }), job('b', { job_name: 'A' }));
+    state().setSortBy('job_name');
+    state().setSortOrder('asc');
+    state().getFilteredProjects().reverse();
+    expect(ids(state().getFilteredProjects())).toEqual(['b', 'a']);
+    state().updateProject('a', { job_name: '0' });
+    expect(ids(state().getFilteredProjects())).toEqual(['a', 'b']);
   });
 
   it('keeps map order for equal dates in both directions', () => {

@@ -22,6 +22,19 @@
 //
 // Also fine for a single method: `vi.spyOn(backendService, 'getProjects').mockResolvedValue([])`
 // (mocks are restored after each test by the config's `restoreMocks`).
+//
+// Layout: jsdom lays nothing out, so every element measures 0 pixels and a windowed list draws
+// all its rows. `layOutWindow({ height, rowHeight })` gives the window a height and every
+// measured row (an element with `data-index`) a height, as the windowing library's own tests
+// do; `await view.scrollTo(y)` then scrolls the page as the user would and waits until the
+// page stands still (the list measures its rows then). The size mocks are restored after each
+// test.
+//
+//   const view = layOutWindow({ height: 600, rowHeight: 100 });
+//   render(<JobList />);
+//   await view.scrollTo(5000);
+import { act } from '@testing-library/react';
+import { vi } from 'vitest';
 import { useStore } from '../store/useStore';
 
 export function resetStore() {
@@ -48,4 +61,47 @@ export function fakeInvoke(handlers = {}) {
 
 export function removeFakeHost() {
   delete window.webkit;
+}
+
+export function layOutWindow({ height, rowHeight }) {
+  let scrollY = 0;
+  const sizeOf = (element) => (element.hasAttribute('data-index') ? rowHeight : 0);
+  // Like the browser's, it reports an element's size once the element is observed; the list
+  // measures the cards drawn while the page scrolls that way.
+  vi.stubGlobal(
+    'ResizeObserver',
+    class ResizeObserver {
+      constructor(callback) {
+        this.callback = callback;
+      }
+
+      observe(target) {
+        const size = sizeOf(target);
+        queueMicrotask(() => this.callback([{ target, borderBoxSize: [{ blockSize: size, inlineSize: 0 }] }], this));
+      }
+
+      unobserve() {}
+
+      disconnect() {}
+    },
+  );
+  vi.spyOn(window, 'innerHeight', 'get').mockReturnValue(height);
+  vi.spyOn(window, 'scrollY', 'get').mockImplementation(() => scrollY);
+  // The list corrects the page's position itself when a row above the view is measured.
+  vi.spyOn(window, 'scrollTo').mockImplementation((options) => {
+    scrollY = options.top;
+  });
+  vi.spyOn(Element.prototype, 'getBoundingClientRect').mockImplementation(function getBoundingClientRect() {
+    return new DOMRect(0, 0, 0, sizeOf(this));
+  });
+  return {
+    scrollTo: async (y) => {
+      await act(async () => {
+        scrollY = y;
+        window.dispatchEvent(new Event('scroll'));
+      });
+      // The page counts as still once no scroll event came for the windowing library's 150 ms.
+      await act(() => new Promise((resolve) => setTimeout(resolve, 200)));
+    },
+  };
 }

@@ -29,7 +29,10 @@ export class SurveyScheduler {
   }
 
   checkSurveyDue() {
-    const data = this.getSurveyData();
+    const data = this.#readEntry();
+    // An unreadable entry counts as empty and is left as it is: never due, and logged again
+    // at every check rather than silently replaced.
+    if (data === null) return;
     if (data.lastShown == null) {
       // A new profile starts its first interval here, so the first reminder comes a
       // month after first use instead of never.
@@ -87,13 +90,23 @@ export class SurveyScheduler {
   }
 
   getSurveyData() {
+    return this.#readEntry() ?? {};
+  }
+
+  // The stored object, an empty one when there is no entry, or null (logged) when the entry
+  // cannot be read: not JSON, or JSON of something other than an object.
+  #readEntry() {
     try {
       const text = localStorage.getItem(STORAGE_KEY);
-      const data = text ? JSON.parse(text) : {};
-      return data !== null && typeof data === 'object' ? data : {};
+      if (!text) return {};
+      const data = JSON.parse(text);
+      if (data === null || typeof data !== 'object' || Array.isArray(data)) {
+        throw new TypeError('the stored entry is not an object');
+      }
+      return data;
     } catch (error) {
       console.error('Error reading survey data:', error);
-      return {};
+      return null;
     }
   }
 

@@ -166,17 +166,20 @@ describe('the user’s answers', () => {
 });
 
 describe('storage trouble', () => {
-  it('an entry that is not JSON logs, reads as empty and is replaced by a fresh start', () => {
+  it.each(['{not json', '42', 'null', '[1]'])('an unreadable entry %j is never due, stays and is logged at every check', (text) => {
     const log = vi.spyOn(console, 'error').mockImplementation(() => {});
     const { scheduler, listener } = schedulerWithListener();
-    localStorage.setItem('surveyScheduler', '{not json');
+    localStorage.setItem('surveyScheduler', text);
     expect(scheduler.getSurveyData()).toEqual({});
     expect(scheduler.areSurveysDisabled()).toBe(false);
-    expect(log).toHaveBeenCalledWith('Error reading survey data:', expect.any(SyntaxError));
+    log.mockClear();
 
-    scheduler.checkSurveyDue();
+    scheduler.init();
+    vi.advanceTimersByTime(40 * DAY);
     expect(listener).not.toHaveBeenCalled();
-    expect(stored()).toEqual({ lastShown: NOW });
+    expect(localStorage.getItem('surveyScheduler')).toBe(text);
+    expect(log).toHaveBeenCalledTimes(41);
+    for (const call of log.mock.calls) expect(call).toEqual(['Error reading survey data:', expect.any(Error)]);
   });
 
   it('a failed write is logged and otherwise ignored', () => {

@@ -54,7 +54,7 @@ describe('client manager dialog', () => {
     const { client } = host.calls[0].args;
     expect(Object.keys(client)).toHaveLength(10);
     expect(client).toMatchObject({ full_name: 'Acme', mailing_zip: '62701', description: 'Kitchens' });
-    expect(useStore.getState().clients['new-id']).toEqual({ ...client, id: 'new-id' });
+    expect(useStore.getState().clients.get('new-id')).toEqual({ ...client, id: 'new-id' });
     expect(screen.getByRole('button', { name: 'All Clients (1)' })).toHaveClass('active');
   });
 

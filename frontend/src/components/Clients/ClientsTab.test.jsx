@@ -35,7 +35,7 @@ const EMPTY_FORM = {
 };
 
 const seed = (...clients) => useStore.getState().setClients(recordsById(clients));
-const storedClients = () => Object.values(useStore.getState().clients);
+const storedClients = () => [...useStore.getState().clients.values()];
 const field = (label) => screen.getByLabelText(label);
 const rowOf = (name) => screen.getByText(name).closest('tr');
 const listedNames = () =>
@@ -144,7 +144,7 @@ describe('client form', () => {
       description: 'Kitchens',
     };
     expect(host.calls).toEqual([{ cmd: 'update_client', args: { clientId: 'c1', client: sent } }]);
-    expect(useStore.getState().clients.c1).toEqual({ ...ACME, ...sent });
+    expect(useStore.getState().clients.get('c1')).toEqual({ ...ACME, ...sent });
     expect(listedNames()).toEqual(['Acme', 'Bolt']);
     expect(screen.queryByText('Edit Client')).not.toBeInTheDocument();
   });

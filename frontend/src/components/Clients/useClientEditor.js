@@ -71,7 +71,7 @@ export default function useClientEditor({ deleteQuestion }) {
   };
 
   return {
-    clients: Object.values(store.clients),
+    clients: [...store.clients.values()],
     editingClient,
     formData,
     clearForm,

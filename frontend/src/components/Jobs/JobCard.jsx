@@ -4,20 +4,22 @@ import { backendService } from '../../services/backendService';
 import { getHubLinkType, validateHubLink } from '../../utils/fileValidation';
 import { lastPathPart, parseHubLinks } from './links';
 
-const STATUS_CLASSES = {
-  'Not Started': 'status-not-started',
-  'In Progress': 'status-in-progress',
-  Completed: 'status-completed',
-  'On Hold': 'status-on-hold',
-  Cancelled: 'status-cancelled',
-};
+// Maps, not objects: the key is the job's own text, and a status such as "toString" must not
+// find an inherited property.
+const STATUS_CLASSES = new Map([
+  ['Not Started', 'status-not-started'],
+  ['In Progress', 'status-in-progress'],
+  ['Completed', 'status-completed'],
+  ['On Hold', 'status-on-hold'],
+  ['Cancelled', 'status-cancelled'],
+]);
 
-const PRIORITY_CLASSES = {
-  Low: 'priority-low',
-  Normal: 'priority-normal',
-  High: 'priority-high',
-  Urgent: 'priority-urgent',
-};
+const PRIORITY_CLASSES = new Map([
+  ['Low', 'priority-low'],
+  ['Normal', 'priority-normal'],
+  ['High', 'priority-high'],
+  ['Urgent', 'priority-urgent'],
+]);
 
 const LINK_ICONS = {
   url: 'bi-globe',
@@ -127,7 +129,7 @@ function JobCard({ project, onEdit, onDelete }) {
     let current = true;
     (async () => {
       const statuses = [];
-      for (const link of links) statuses.push(await checkLink(link?.url));
+      for (const link of links) statuses.push(await checkLink(link.url ?? ''));
       if (current) setHubLinkStatuses(statuses);
     })();
     return () => {
@@ -273,11 +275,11 @@ function JobCard({ project, onEdit, onDelete }) {
             )}
             {links.map((link, index) => {
               const status = hubLinkStatuses[index] ?? UNCHECKED_LINK;
-              const url = link?.url;
+              const url = link.url ?? '';
               const content = (
                 <>
                   <i className={`bi ${LINK_ICONS[status.type]} me-1`}></i>
-                  {link?.label || `Link ${index + 1}`}
+                  {link.label || `Link ${index + 1}`}
                 </>
               );
               if (status.exists) {
@@ -310,9 +312,9 @@ function JobCard({ project, onEdit, onDelete }) {
         </div>
       </div>
       <div className="d-flex gap-2 flex-shrink-0">
-        {shown('status') && <span className={`badge ${STATUS_CLASSES[project.status] ?? 'bg-secondary'}`}>{project.status}</span>}
+        {shown('status') && <span className={`badge ${STATUS_CLASSES.get(project.status) ?? 'bg-secondary'}`}>{project.status}</span>}
         {shown('priority') && (
-          <span className={`badge ${PRIORITY_CLASSES[project.priority] ?? 'bg-secondary'}`}>{project.priority}</span>
+          <span className={`badge ${PRIORITY_CLASSES.get(project.priority) ?? 'bg-secondary'}`}>{project.priority}</span>
         )}
       </div>
     </div>

@@ -65,12 +65,16 @@ describe('what the card shows', () => {
     ['On Hold', 'Urgent', 'status-on-hold', 'priority-urgent'],
     ['Cancelled', 'Medium', 'status-cancelled', 'bg-secondary'],
     ['Archived', '', 'bg-secondary', 'bg-secondary'],
+    // Names of inherited object properties are unknown values like any other.
+    ['toString', 'constructor', 'bg-secondary', 'bg-secondary'],
+    ['__proto__', 'hasOwnProperty', 'bg-secondary', 'bg-secondary'],
   ])('badges of %s / %s', (status, priority, statusClass, priorityClass) => {
     const { container } = renderCard(job({ status, priority }));
     const [statusBadge, priorityBadge] = container.querySelectorAll('.badge');
-    expect(statusBadge).toHaveClass(statusClass);
+    expect(statusBadge.className).toBe(`badge ${statusClass}`);
     expect(statusBadge).toHaveTextContent(status);
-    expect(priorityBadge).toHaveClass(priorityClass);
+    expect(priorityBadge.className).toBe(`badge ${priorityClass}`);
+    expect(priorityBadge).toHaveTextContent(priority);
   });
 
   it.each([

@@ -79,7 +79,7 @@ function JobForm({ onClose, mode, job }) {
   const config = useStore((state) => state.config);
   const addProject = useStore((state) => state.addProject);
   const updateProject = useStore((state) => state.updateProject);
-  const clients = Object.values(clientsMap);
+  const clients = [...clientsMap.values()];
 
   const [formData, setFormData] = useState(() => startingFormData(mode, job, config, clients));
   const [hubLinks, setHubLinks] = useState(() => startingHubLinks(mode, job));
@@ -88,7 +88,7 @@ function JobForm({ onClose, mode, job }) {
 
   // The form starts over when the record or the settings it was opened with change.
   useEffect(() => {
-    setFormData(startingFormData(mode, job, config, Object.values(useStore.getState().clients)));
+    setFormData(startingFormData(mode, job, config, [...useStore.getState().clients.values()]));
     setHubLinks(startingHubLinks(mode, job));
     setValidationErrors([]);
   }, [mode, job, config]);

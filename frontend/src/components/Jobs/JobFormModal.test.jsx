@@ -286,7 +286,7 @@ describe('saving', () => {
       job_folder: '',
     };
     expect(sent(host, 'create_project')).toEqual([{ cmd: 'create_project', args: { projectData } }]);
-    expect(useStore.getState().projects['new-id']).toEqual({ ...projectData, id: 'new-id' });
+    expect(useStore.getState().projects.get('new-id')).toEqual({ ...projectData, id: 'new-id' });
   });
 
   it('updates the job with every key of the record and merges it into the store', async () => {
@@ -301,7 +301,7 @@ describe('saving', () => {
     expect(sent(host, 'update_project')).toEqual([
       { cmd: 'update_project', args: { projectId: 'job-1', projectData } },
     ]);
-    expect(useStore.getState().projects['job-1']).toEqual(projectData);
+    expect(useStore.getState().projects.get('job-1')).toEqual(projectData);
   });
 
   it.each([
@@ -319,6 +319,6 @@ describe('saving', () => {
     await user.click(screen.getByRole('button', { name: button }));
     await waitFor(() => expect(alert).toHaveBeenCalledWith(message));
     expect(onClose).not.toHaveBeenCalled();
-    expect(useStore.getState().projects).toEqual({});
+    expect(useStore.getState().projects.size).toBe(0);
   });
 });

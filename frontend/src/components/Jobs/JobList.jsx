@@ -1,10 +1,11 @@
-import { useCallback, useState } from 'react';
+import { useCallback, useMemo, useState } from 'react';
 import { useShallow } from 'zustand/react/shallow';
 import { useStore } from '../../store/useStore';
 import { backendService } from '../../services/backendService';
 import { deletesNeedConfirm } from '../Settings/useDeleteConfirmPreference';
 import JobCard from './JobCard';
 import JobFormModal from './JobFormModal';
+import useCardWindow from './useCardWindow';
 
 function plural(count, word) {
   return `${count} ${count > 1 ? `${word}s` : word}`;
@@ -12,7 +13,18 @@ function plural(count, word) {
 
 export default function JobList() {
   // Only what the list itself shows; each card subscribes to its own part of the store.
-  const { projects, selectedJobs, getFilteredProjects, deleteProject, clearSelection, setLoading } = useStore(
+  const {
+    projects,
+    selectedJobs,
+    searchQuery,
+    filterStatus,
+    sortBy,
+    sortOrder,
+    getFilteredProjects,
+    deleteProject,
+    clearSelection,
+    setLoading,
+  } = useStore(
     useShallow((state) => ({
       projects: state.projects,
       selectedJobs: state.selectedJobs,
@@ -30,7 +42,13 @@ export default function JobList() {
   // Read once per list: the loading view after a deletion creates the list again.
   const [confirmDeletes] = useState(deletesNeedConfirm);
 
-  const jobs = getFilteredProjects();
+  // Worked out again only when what the list depends on changes, not when a card is ticked.
+  const jobs = useMemo(
+    () => getFilteredProjects(),
+    [getFilteredProjects, projects, searchQuery, filterStatus, sortBy, sortOrder],
+  );
+
+  const { listRef, drawn, paddingTop, paddingBottom, measureElement } = useCardWindow(jobs);
 
   const handleDelete = useCallback(
     async (id) => {
@@ -84,7 +102,7 @@ export default function JobList() {
   // filter is ever deleted by a selection the user did not see.
   const allListedSelected = jobs.every((job) => selectedJobs.has(job.id));
   const selectListed = () => useStore.setState({ selectedJobs: new Set(jobs.map((job) => job.id)) });
-  const editingJob = editingJobId === null ? undefined : projects[editingJobId];
+  const editingJob = editingJobId === null ? undefined : projects.get(editingJobId);
 
   return (
     <div className="file-list">
@@ -109,9 +127,16 @@ export default function JobList() {
           </div>
         </div>
       )}
-      {jobs.map((job) => (
-        <JobCard key={job.id} project={job} onEdit={setEditingJobId} onDelete={handleDelete} />
-      ))}
+      <div ref={listRef} className="job-cards" style={{ paddingTop, paddingBottom }}>
+        {drawn.map((index) => {
+          const job = jobs[index];
+          return (
+            <div key={job.id} data-index={index} ref={measureElement}>
+              <JobCard project={job} onEdit={setEditingJobId} onDelete={handleDelete} />
+            </div>
+          );
+        })}
+      </div>
       {editingJobId !== null && (
         <JobFormModal isOpen mode="edit" job={editingJob} onClose={() => setEditingJobId(null)} />
       )}

@@ -3,8 +3,9 @@ import { act, render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import JobList from './JobList';
 import JobsTab from './JobsTab';
+import Toolbar from '../Layout/Toolbar';
 import { recordsById, useStore } from '../../store/useStore';
-import { fakeInvoke } from '../../test/utils';
+import { fakeInvoke, layOutWindow } from '../../test/utils';
 
 const JOBS = [
   { id: 'a', job_name: 'Attic', status: 'Not Started', priority: 'Low', created_date: '2025-01-01' },
@@ -24,7 +25,7 @@ function setup({ jobs = JOBS, host = {}, selected = [], search = '' } = {}) {
 
 const cardOf = (name) => screen.getByRole('heading', { name }).closest('.file-item');
 const listedNames = () => screen.queryAllByRole('heading').map((heading) => heading.textContent);
-const storedIds = () => Object.keys(useStore.getState().projects);
+const storedIds = () => [...useStore.getState().projects.keys()];
 const selectedIds = () => [...useStore.getState().selectedJobs];
 const confirmAnswering = (answer) => vi.spyOn(window, 'confirm').mockResolvedValue(answer);
 
@@ -51,6 +52,148 @@ describe('the list', () => {
     expect(screen.getByLabelText('Job Name *')).toHaveValue('Basement');
     await user.click(screen.getByRole('button', { name: 'Cancel' }));
     expect(screen.queryByRole('heading', { name: 'Edit Job' })).not.toBeInTheDocument();
+  });
+});
+
+describe('a long list', () => {
+  // 100 jobs of 100 pixels in a window of 600: job 0 is the newest, so it is listed first.
+  const MANY = Array.from({ length: 100 }, (_, i) => ({
+    id: `j${i}`,
+    job_name: `Job ${String(i).padStart(3, '0')}`,
+    status: 'Not Started',
+    job_folder: `/jobs/${i}`,
+    created_date: `2025-01-01T${String(99 - i).padStart(5, '0')}`,
+  }));
+  const drawnNames = () => listedNames().filter((name) => name.startsWith('Job '));
+  const folderChecks = (host) =>
+    host.calls.filter((call) => call.cmd === 'check_folder_exists').map((call) => call.args.folderPath);
+
+  function setupLong(host = {}) {
+    const view = layOutWindow({ height: 600, rowHeight: 100 });
+    const store = useStore.getState();
+    store.setProjects(recordsById(MANY));
+    const fake = fakeInvoke({ check_folder_exists: true, ...host });
+    render(
+      <>
+        <Toolbar />
+        <JobList />
+      </>,
+    );
+    return { view, host: fake, user: userEvent.setup() };
+  }
+
+  it('draws only the cards in and near the view, in list order, and the next ones as the page scrolls', async () => {
+    const { view, host } = setupLong();
+    const first = drawnNames();
+    expect(first[0]).toBe('Job 000');
+    expect(first).toEqual(MANY.slice(0, first.length).map((job) => job.job_name));
+    expect(first.length).toBeGreaterThanOrEqual(6);
+    expect(first.length).toBeLessThanOrEqual(20);
+    // Each drawn card checks its folder; the others have asked nothing yet.
+    await waitFor(() => expect(folderChecks(host)).toEqual(MANY.slice(0, first.length).map((job) => job.job_folder)));
+
+    // Down the page a few wheel turns at a time.
+    for (let y = 900; y < 5000; y += 900) await view.scrollTo(y);
+    await view.scrollTo(5000);
+    const middle = drawnNames();
+    expect(middle).toContain('Job 050');
+    expect(middle).not.toContain('Job 000');
+    expect(middle.length).toBeLessThanOrEqual(20);
+    await waitFor(() => expect(folderChecks(host)).toContain('/jobs/50'));
+    expect(folderChecks(host)).not.toContain('/jobs/99');
+
+    for (let y = 5900; y < 100 * 100 - 600; y += 900) await view.scrollTo(y);
+    await view.scrollTo(100 * 100 - 600);
+    expect(drawnNames().at(-1)).toBe('Job 099');
+    expect(drawnNames()).not.toContain('Job 050');
+  });
+
+  it('leaves the page where the user scrolled it when the cards drawn there turn out taller than guessed', async () => {
+    const view = layOutWindow({ height: 600, rowHeight: 300 });
+    useStore.getState().setProjects(recordsById(MANY));
+    fakeInvoke({ check_folder_exists: true });
+    render(<JobList />);
+    for (const y of [5000, 4000, 12000]) {
+      await view.scrollTo(y);
+      expect(window.scrollY).toBe(y);
+    }
+    expect(drawnNames().length).toBeLessThanOrEqual(10);
+  });
+
+  it('counts every listed job in the selection bar and the toolbar, drawn or not', async () => {
+    const { user } = setupLong();
+    expect(screen.getByText('100 total jobs')).toBeInTheDocument();
+    await user.click(within(cardOf('Job 000')).getByRole('checkbox'));
+    await user.click(screen.getByRole('button', { name: 'Select All' }));
+    expect(screen.getByText('100 jobs selected')).toBeInTheDocument();
+    expect(screen.getByText('100 selected')).toBeInTheDocument();
+    expect(screen.getByRole('button', { name: 'Deselect All' })).toBeInTheDocument();
+    expect(selectedIds()).toEqual(MANY.map((job) => job.id));
+
+    await user.click(screen.getByRole('button', { name: 'Deselect All' }));
+    // Ten jobs listed, fewer of them drawn: the bar still takes and counts all ten.
+    await user.type(screen.getByPlaceholderText('Search jobs...'), 'Job 09');
+    const drawn = drawnNames();
+    expect(drawn.length).toBeLessThan(10);
+    expect(drawn).toEqual(MANY.slice(90, 90 + drawn.length).map((job) => job.job_name));
+    await user.click(within(cardOf('Job 090')).getByRole('checkbox'));
+    await user.click(screen.getByRole('button', { name: 'Select All' }));
+    expect(screen.getByText('10 jobs selected')).toBeInTheDocument();
+    expect(screen.getByText('10 selected')).toBeInTheDocument();
+    expect(screen.getByText('100 total jobs')).toBeInTheDocument();
+  });
+
+  it('keeps the other cards as they are when a job leaves the list: none of them is drawn again', async () => {
+    const { host } = setupLong();
+    const drawn = drawnNames();
+    await waitFor(() => expect(folderChecks(host)).toHaveLength(drawn.length));
+    act(() => useStore.getState().deleteProject('j1'));
+    expect(drawnNames()).toEqual(MANY.filter((job) => job.id !== 'j1').slice(0, drawn.length).map((job) => job.job_name));
+    // Only the card that moved up into the window is new.
+    await waitFor(() => expect(folderChecks(host)).toHaveLength(drawn.length + 1));
+    expect(folderChecks(host).at(-1)).toBe(`/jobs/${drawn.length}`);
+  });
+});
+
+describe('links stored in an unexpected shape', () => {
+  const linkRows = () =>
+    screen.queryAllByPlaceholderText('Label').map((label) => [label.value, label.nextElementSibling.value]);
+
+  it.each([
+    ['a label that is an object', '[{"label":{"x":1},"url":"http://a"}]', ['Link 1'], [['', 'http://a']]],
+    ['a url that is a number', '[{"label":"a","url":5}]', ['a'], [['a', '']]],
+    ['an entry that is null', '[null]', [], []],
+    [
+      'entries of every kind',
+      '[1,"x",[],{"url":"https://b","label":"B","extra":true},{"label":["L"],"url":null}]',
+      ['B', 'Link 2'],
+      [
+        ['B', 'https://b'],
+        ['', ''],
+      ],
+    ],
+  ])('%s: the card draws what remains and the form opens with it', async (_, vl_hub_links, buttons, rows) => {
+    const { user } = setup({
+      jobs: [{ ...JOBS[0], vl_hub_links }],
+      host: { check_path_exists: 'not_found', update_project: 'Project updated successfully' },
+    });
+    const card = cardOf('Attic');
+    expect(within(card).getAllByRole('button').map((button) => button.textContent)).toEqual(['Edit', ...buttons, 'Delete']);
+    await user.click(within(card).getByRole('button', { name: 'Edit' }));
+    expect(screen.getByRole('heading', { name: 'Edit Job' })).toBeInTheDocument();
+    expect(linkRows()).toEqual(rows);
+  });
+
+  it('writes back the entries it could read, with their other keys as found', async () => {
+    const { host, user } = setup({
+      jobs: [{ ...JOBS[0], vl_hub_links: '[null,{"url":"https://b","label":{},"extra":true},{"label":"no url"}]' }],
+      host: { check_path_exists: 'not_found', update_project: 'Project updated successfully' },
+    });
+    await user.click(within(cardOf('Attic')).getByRole('button', { name: 'Edit' }));
+    await user.click(screen.getByRole('button', { name: 'Update Job' }));
+    await waitFor(() => expect(screen.queryByRole('heading', { name: 'Edit Job' })).not.toBeInTheDocument());
+    const update = host.calls.find((call) => call.cmd === 'update_project');
+    expect(update.args.projectData.vl_hub_links).toBe('[{"url":"https://b","extra":true}]');
   });
 });
 

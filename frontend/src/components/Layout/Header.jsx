@@ -29,9 +29,10 @@ function affirmationFor(jobs, now) {
 }
 
 export default function Header() {
-  const { config, projects } = useStore();
+  const config = useStore((state) => state.config);
+  const projects = useStore((state) => state.projects);
   const [appVersion, setAppVersion] = useState('');
-  const affirmation = useMemo(() => affirmationFor(Object.values(projects), new Date()), [projects]);
+  const affirmation = useMemo(() => affirmationFor([...projects.values()], new Date()), [projects]);
 
   useEffect(() => {
     getVersion().then(setAppVersion, (error) => {

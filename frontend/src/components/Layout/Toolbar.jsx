@@ -21,7 +21,7 @@ const SORT_FIELDS = [
 export default function Toolbar() {
   const state = useStore(
     useShallow((s) => ({
-      totalJobs: Object.keys(s.projects).length,
+      totalJobs: s.projects.size,
       selectedCount: s.selectedJobs.size,
       searchQuery: s.searchQuery,
       filterStatus: s.filterStatus,

@@ -66,7 +66,7 @@ describe('the jobs toolbar', () => {
     const { user } = setup({ get_projects: [{ id: 'x', job_name: 'Loft' }] });
     act(() => state().toggleJobSelection('a'));
     await user.click(screen.getByTitle('Refresh job list'));
-    await waitFor(() => expect(Object.keys(state().projects)).toEqual(['x']));
+    await waitFor(() => expect([...state().projects.keys()]).toEqual(['x']));
     expect(state().selectedJobs.size).toBe(0);
   });
 
@@ -77,7 +77,7 @@ describe('the jobs toolbar', () => {
     act(() => state().toggleJobSelection('a'));
     await user.click(screen.getByTitle('Refresh job list'));
     await waitFor(() => expect(logged).toHaveBeenCalledWith('Error fetching projects:', 'database is locked'));
-    expect(Object.keys(state().projects)).toEqual(['a', 'b']);
+    expect([...state().projects.keys()]).toEqual(['a', 'b']);
     expect(state().selectedJobs.has('a')).toBe(true);
     expect(alert).not.toHaveBeenCalled();
   });
