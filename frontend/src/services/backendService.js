@@ -1,4 +1,4 @@
-import { DEFAULT_DATE_BUFFERS } from '../utils/dateCalculations';
+import { DEFAULT_DATE_BUFFERS } from '../utils/dateBuffers';
 import { invoke } from './invoke';
 
 // Settings stored as JSON text and read back as objects.

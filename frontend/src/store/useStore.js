@@ -1,6 +1,6 @@
 import { create } from 'zustand';
 import { devtools } from 'zustand/middleware';
-import { DEFAULT_DATE_BUFFERS } from '../utils/dateCalculations';
+import { DEFAULT_DATE_BUFFERS } from '../utils/dateBuffers';
 
 // The jobs and clients are Maps keyed by the record's id. A Map keeps insertion order whatever
 // the ids look like (a plain object would put integer-like ids such as "10" first): a replaced

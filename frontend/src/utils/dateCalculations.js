@@ -2,17 +2,11 @@
 // order check, and a job name proposed from a file name. Dates are "YYYY-MM-DD" texts of UTC
 // calendar days; a day is a fixed 86,400,000 ms, with no daylight-saving adjustment.
 
+import { DEFAULT_DATE_BUFFERS } from './dateBuffers';
+
 const DAY_MS = 86_400_000;
 const DATE_FIELDS = ['start_date', 'due_date', 'production_date', 'install_date'];
 const DATE_SHAPE = /^\d{4}-\d{2}-\d{2}$/;
-
-// What a fresh profile proposes; also what a missing or unreadable buffer falls back to.
-export const DEFAULT_DATE_BUFFERS = {
-  start_date_buffer: 0,
-  due_date_buffer: 14,
-  production_buffer: 7,
-  install_buffer: 2,
-};
 
 function utcDate(ms) {
   return new Date(ms).toISOString().slice(0, 10);

@@ -1,7 +1,7 @@
 import { useEffect, useState } from 'react';
 import { useStore } from '../../store/useStore';
 import { backendService } from '../../services/backendService';
-import { DEFAULT_DATE_BUFFERS } from '../../utils/dateCalculations';
+import { DEFAULT_DATE_BUFFERS } from '../../utils/dateBuffers';
 import { applyTheme } from '../../utils/theme';
 import ThemeRadios from './ThemeRadios';
 import useDeleteConfirmPreference from './useDeleteConfirmPreference';
