@@ -2,7 +2,7 @@ import { useCallback, useMemo, useState } from 'react';
 import { useShallow } from 'zustand/react/shallow';
 import { useStore } from '../../store/useStore';
 import { backendService } from '../../services/backendService';
-import { deletesNeedConfirm } from '../Settings/useDeleteConfirmPreference';
+import { deletesNeedConfirm } from '../../preferences/useDeleteConfirmPreference';
 import JobCard from './JobCard';
 import JobFormModal from './JobFormModal';
 import useCardWindow from './useCardWindow';

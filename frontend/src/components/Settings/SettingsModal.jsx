@@ -2,8 +2,8 @@ import { useEffect, useState } from 'react';
 import { useStore } from '../../store/useStore';
 import { backendService } from '../../services/backendService';
 import { applyTheme } from '../../utils/theme';
+import useDeleteConfirmPreference from '../../preferences/useDeleteConfirmPreference';
 import ThemeRadios from './ThemeRadios';
-import useDeleteConfirmPreference from './useDeleteConfirmPreference';
 
 const TABS = [
   ['general', 'General'],

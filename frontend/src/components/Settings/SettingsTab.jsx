@@ -3,8 +3,8 @@ import { useStore } from '../../store/useStore';
 import { backendService } from '../../services/backendService';
 import { DEFAULT_DATE_BUFFERS } from '../../utils/dateBuffers';
 import { applyTheme } from '../../utils/theme';
+import useDeleteConfirmPreference from '../../preferences/useDeleteConfirmPreference';
 import ThemeRadios from './ThemeRadios';
-import useDeleteConfirmPreference from './useDeleteConfirmPreference';
 
 const APP_VERSION = 'Vellora v1.2.0';
 const PLATFORM = 'Linux Desktop (WebKitGTK)';

@@ -1,7 +1,8 @@
 import { useState } from 'react';
 
-// Browser-storage preference that the jobs list reads before asking to confirm a deletion; the
-// text "true" means it does not ask.
+// Browser-storage preference that the jobs list reads before asking to confirm a deletion and
+// that the settings screens let the user flip; the text "true" means it does not ask. It lives
+// apart from both, so neither screen reaches into the other for it.
 const KEY = 'skipDeleteConfirm';
 
 export function deletesNeedConfirm() {
