@@ -1,12 +1,7 @@
 // The on-screen pages of the help, one per topic of HELP_SECTIONS.
 
-import {
-  APP_VERSION,
-  HELP_SECTIONS,
-  STORAGE_LOCATIONS,
-  SUPPORT_EMAIL,
-  SUPPORT_WEBSITE,
-} from './helpSections';
+import { APP_VERSION } from '../../version';
+import { HELP_SECTIONS, STORAGE_LOCATIONS, SUPPORT_EMAIL, SUPPORT_WEBSITE } from './helpSections';
 
 function SectionHeading({ id }) {
   const { icon, heading } = HELP_SECTIONS.find((section) => section.id === id);

@@ -1,5 +1,3 @@
-import { version } from '../../../package.json';
-
 // The help's topics, in the order of the sidebar and of the downloadable guide.
 export const HELP_SECTIONS = [
   { id: 'getting-started', title: 'Getting Started', icon: 'bi-play-circle', heading: 'Getting Started' },
@@ -13,10 +11,6 @@ export const HELP_SECTIONS = [
   { id: 'troubleshooting', title: 'Troubleshooting', icon: 'bi-question-circle', heading: 'Troubleshooting' },
   { id: 'contact', title: 'Contact & Feedback', icon: 'bi-envelope', heading: 'Contact & Support' },
 ];
-
-// The front end is released together with the program, so its package version is the
-// application's version.
-export const APP_VERSION = version;
 
 export const SUPPORT_EMAIL = 'support@vellora.example';
 export const SUPPORT_WEBSITE = 'https://vellora.example';

@@ -1,13 +1,8 @@
 // Builds the stand-alone user guide page and hands it to the web view as a download.
 // The page carries its own style sheet so it reads well in any browser, offline.
 
-import {
-  APP_VERSION,
-  HELP_SECTIONS,
-  STORAGE_LOCATIONS,
-  SUPPORT_EMAIL,
-  SUPPORT_WEBSITE,
-} from './helpSections';
+import { APP_VERSION } from '../../version';
+import { HELP_SECTIONS, STORAGE_LOCATIONS, SUPPORT_EMAIL, SUPPORT_WEBSITE } from './helpSections';
 
 const GUIDE_FILE_NAME = 'Vellora_UserGuide.html';
 

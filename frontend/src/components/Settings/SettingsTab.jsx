@@ -3,10 +3,11 @@ import { useStore } from '../../store/useStore';
 import { backendService } from '../../services/backendService';
 import { DEFAULT_DATE_BUFFERS } from '../../utils/dateBuffers';
 import { applyTheme } from '../../utils/theme';
+import { APP_VERSION } from '../../version';
 import useDeleteConfirmPreference from '../../preferences/useDeleteConfirmPreference';
 import ThemeRadios from './ThemeRadios';
 
-const APP_VERSION = 'Vellora v1.2.0';
+const VERSION_TEXT = `Vellora v${APP_VERSION}`;
 const PLATFORM = 'Linux Desktop (WebKitGTK)';
 
 const COMPANY_FIELDS = [
@@ -411,7 +412,7 @@ export default function SettingsTab() {
                 <div className="row">
                   <div className="col-md-6">
                     <strong>Version</strong>
-                    <div>{APP_VERSION}</div>
+                    <div>{VERSION_TEXT}</div>
                   </div>
                   <div className="col-md-6">
                     <strong>Platform</strong>
