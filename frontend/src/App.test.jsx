@@ -8,13 +8,13 @@ import { fakeInvoke } from './test/utils';
 // The screens inside the tabs have tests of their own; here they only show which one is drawn,
 // and the Jobs screen fails to draw while `faults.jobs` holds what it throws.
 const faults = vi.hoisted(() => ({ jobs: undefined }));
-vi.mock('./components/Jobs/JobsTab', () => ({
+vi.mock('./features/jobs/JobsTab', () => ({
   default: () => {
     if (faults.jobs !== undefined) throw faults.jobs;
     return <div>jobs screen</div>;
   },
 }));
-vi.mock('./components/Layout/Toolbar', () => ({ default: () => <div>jobs toolbar</div> }));
+vi.mock('./features/jobs/Toolbar', () => ({ default: () => <div>jobs toolbar</div> }));
 vi.mock('./components/Clients/ClientsTab', () => ({ default: () => <div>clients screen</div> }));
 vi.mock('./components/Help/HelpTab', () => ({ default: () => <div>help screen</div> }));
 vi.mock('./components/Tests/TestsTab', () => ({ default: () => <div>tests screen</div> }));

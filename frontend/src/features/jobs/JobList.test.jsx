@@ -3,7 +3,7 @@ import { act, render, screen, waitFor, within } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import JobList from './JobList';
 import JobsTab from './JobsTab';
-import Toolbar from '../Layout/Toolbar';
+import Toolbar from './Toolbar';
 import { recordsById, useStore } from '../../store/useStore';
 import { fakeInvoke, layOutWindow } from '../../test/utils';
 

@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import JobList from './JobList';
-import JobFormModal from './JobFormModal';
+import JobFormModal from './form/JobFormModal';
 
 export default function JobsTab() {
   const [showAddForm, setShowAddForm] = useState(false);

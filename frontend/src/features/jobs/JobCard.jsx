@@ -1,7 +1,7 @@
 import { memo, useEffect, useMemo, useState } from 'react';
 import { useStore } from '../../store/useStore';
 import { backendService } from '../../services/backendService';
-import { getHubLinkType, validateHubLink } from '../../utils/fileValidation';
+import { getHubLinkType, validateHubLink } from './fileValidation';
 import { lastPathPart, parseHubLinks } from './links';
 
 // Maps, not objects: the key is the job's own text, and a status such as "toString" must not

@@ -4,7 +4,7 @@ import { useStore } from '../../store/useStore';
 import { backendService } from '../../services/backendService';
 import { deletesNeedConfirm } from '../../preferences/useDeleteConfirmPreference';
 import JobCard from './JobCard';
-import JobFormModal from './JobFormModal';
+import JobFormModal from './form/JobFormModal';
 import useCardWindow from './useCardWindow';
 
 function plural(count, word) {

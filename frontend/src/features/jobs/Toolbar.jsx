@@ -2,10 +2,10 @@ import { useState } from 'react';
 import { useShallow } from 'zustand/react/shallow';
 import { recordsById, useStore } from '../../store/useStore';
 import { backendService } from '../../services/backendService';
-import JobFormModal from '../Jobs/JobFormModal';
-import { JOB_STATUSES } from '../Jobs/statuses';
-import ClientsModal from '../Clients/ClientsModal';
-import SettingsModal from '../Settings/SettingsModal';
+import JobFormModal from './form/JobFormModal';
+import { JOB_STATUSES } from './statuses';
+import ClientsModal from '../../components/Clients/ClientsModal';
+import SettingsModal from '../../components/Settings/SettingsModal';
 
 const STATUS_FILTERS = [['all', 'All Status'], ...JOB_STATUSES.map((status) => [status, status])];
 

@@ -1,15 +1,15 @@
 import { useEffect, useState } from 'react';
-import { useStore } from '../../store/useStore';
-import { backendService } from '../../services/backendService';
+import { useStore } from '../../../store/useStore';
+import { backendService } from '../../../services/backendService';
 import {
   calculateDatesFromBuffers,
   formatJobDates,
   generateJobNameFromFile,
   validateDateOrder,
-} from '../../utils/dateCalculations';
-import { validateHubLink } from '../../utils/fileValidation';
-import { lastPathPart, parseHubLinks } from './links';
-import { JOB_STATUSES } from './statuses';
+} from '../dateCalculations';
+import { validateHubLink } from '../fileValidation';
+import { lastPathPart, parseHubLinks } from '../links';
+import { JOB_STATUSES } from '../statuses';
 
 const PRIORITIES = ['Low', 'Normal', 'High', 'Urgent'];
 const DATE_INPUTS = [

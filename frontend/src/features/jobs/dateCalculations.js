@@ -2,7 +2,7 @@
 // order check, and a job name proposed from a file name. Dates are "YYYY-MM-DD" texts of UTC
 // calendar days; a day is a fixed 86,400,000 ms, with no daylight-saving adjustment.
 
-import { DEFAULT_DATE_BUFFERS } from './dateBuffers';
+import { DEFAULT_DATE_BUFFERS } from '../../utils/dateBuffers';
 
 const DAY_MS = 86_400_000;
 const DATE_FIELDS = ['start_date', 'due_date', 'production_date', 'install_date'];

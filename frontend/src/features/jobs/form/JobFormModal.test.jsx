@@ -2,8 +2,8 @@ import { describe, expect, it, vi } from 'vitest';
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import JobFormModal from './JobFormModal';
-import { recordsById, useStore } from '../../store/useStore';
-import { fakeInvoke } from '../../test/utils';
+import { recordsById, useStore } from '../../../store/useStore';
+import { fakeInvoke } from '../../../test/utils';
 
 const CLIENTS = [
   { id: 'c-ann', full_name: 'Ann Smith' },
