@@ -1,24 +1,13 @@
 import { useEffect, useState } from 'react';
 import { useStore } from '../../../store/useStore';
 import { backendService } from '../../../services/backendService';
-import {
-  calculateDatesFromBuffers,
-  formatJobDates,
-  generateJobNameFromFile,
-  validateDateOrder,
-} from '../dateCalculations';
+import { formatJobDates, validateDateOrder } from '../dateCalculations';
 import { validateHubLink } from '../fileValidation';
-import { lastPathPart, parseHubLinks } from '../links';
-import { JOB_STATUSES } from '../statuses';
-
-const PRIORITIES = ['Low', 'Normal', 'High', 'Urgent'];
-const DATE_INPUTS = [
-  ['start_date', 'Start Date'],
-  ['due_date', 'Due Date'],
-  ['production_date', 'Production Date'],
-  ['install_date', 'Install Date'],
-];
-const LAST_FOLDER_KEY = 'lastUsedJobFolder';
+import { parseHubLinks } from '../links';
+import HubLinksEditor from './HubLinksEditor';
+import JobDateFields, { proposedDates } from './JobDateFields';
+import { JobDetailFields, JobNoteFields } from './JobFields';
+import JobFolderFields from './JobFolderFields';
 
 const EMPTY_JOB = {
   job_name: '',
@@ -59,21 +48,15 @@ function startingFormData(mode, job, config, clients) {
       job_folder: job.job_folder || '',
     };
   }
-  const dates = calculateDatesFromBuffers(config);
-  return {
-    ...EMPTY_JOB,
-    assigned_user: config.username || '',
-    start_date: dates.startDate,
-    due_date: dates.dueDate,
-    production_date: dates.productionDate,
-    install_date: dates.installDate,
-  };
+  return { ...EMPTY_JOB, assigned_user: config.username || '', ...proposedDates(config) };
 }
 
 function startingHubLinks(mode, job) {
   return mode === 'edit' && job ? parseHubLinks(job.vl_hub_links) : [];
 }
 
+// The form holds the job's values, checks them and saves them; its parts (folder and project file,
+// the fields, the dates, the links) draw their own controls and change those values.
 function JobForm({ onClose, mode, job }) {
   const clientsMap = useStore((state) => state.clients);
   const config = useStore((state) => state.config);
@@ -83,7 +66,6 @@ function JobForm({ onClose, mode, job }) {
 
   const [formData, setFormData] = useState(() => startingFormData(mode, job, config, clients));
   const [hubLinks, setHubLinks] = useState(() => startingHubLinks(mode, job));
-  const [whitelistedFiles, setWhitelistedFiles] = useState([]);
   const [validationErrors, setValidationErrors] = useState([]);
 
   // The form starts over when the record or the settings it was opened with change.
@@ -93,77 +75,13 @@ function JobForm({ onClose, mode, job }) {
     setValidationErrors([]);
   }, [mode, job, config]);
 
-  const folder = formData.job_folder;
-  useEffect(() => {
-    if (!folder) {
-      setWhitelistedFiles([]);
-      return undefined;
-    }
-    let current = true;
-    (async () => {
-      let files = [];
-      try {
-        if (await backendService.checkFolderExists(folder)) {
-          files = await backendService.getWhitelistedFiles(folder);
-        } else {
-          console.warn('Job folder does not exist:', folder);
-        }
-      } catch {
-        files = [];
-      }
-      if (current) setWhitelistedFiles(files ?? []);
-    })();
-    return () => {
-      current = false;
-    };
-  }, [folder]);
-
-  const setFields = (fields) => setFormData((data) => ({ ...data, ...fields }));
+  // `change` is the changed fields, or a function of the current values that gives them.
+  const setFields = (change) =>
+    setFormData((data) => ({ ...data, ...(typeof change === 'function' ? change(data) : change) }));
 
   const handleChange = (event) => {
     setFields({ [event.target.name]: event.target.value });
     setValidationErrors([]);
-  };
-
-  const handleClientChange = (event) => {
-    const client = clients.find((entry) => entry.id === event.target.value);
-    setFields({ client_id: client?.id ?? '', client_name: client?.full_name ?? '' });
-  };
-
-  const handleFileChange = (event) => {
-    const fileName = event.target.value;
-    setFormData((data) => {
-      const proposeName = mode === 'add' && fileName !== '' && !data.job_name;
-      return { ...data, cvj_filename: fileName, ...(proposeName && { job_name: generateJobNameFromFile(fileName) }) };
-    });
-  };
-
-  const browseJobFolder = async () => {
-    try {
-      const picked = await backendService.browseJobFolder(localStorage.getItem(LAST_FOLDER_KEY) ?? undefined);
-      if (!picked) return;
-      localStorage.setItem(LAST_FOLDER_KEY, picked);
-      setFields({ job_folder: picked, cvj_filename: '' });
-    } catch (error) {
-      window.alert(`Error selecting folder: ${error}`);
-    }
-  };
-
-  const changeLink = (index, fields) =>
-    setHubLinks((links) => links.map((link, i) => (i === index ? { ...link, ...fields } : link)));
-
-  const browseLink = async (index, pick, fallbackLabel, failure) => {
-    try {
-      const picked = await pick(folder || localStorage.getItem(LAST_FOLDER_KEY) || undefined);
-      if (!picked) return;
-      setHubLinks((links) =>
-        links.map((link, i) =>
-          i === index ? { ...link, url: picked, ...(!link.label && { label: lastPathPart(picked) || fallbackLabel }) } : link,
-        ),
-      );
-    } catch (error) {
-      window.alert(`${failure}${error}`);
-    }
   };
 
   const validateForm = () => {
@@ -204,11 +122,6 @@ function JobForm({ onClose, mode, job }) {
   };
 
   const field = (name) => ({ id: `job-${name}`, name, value: formData[name] ?? '', onChange: handleChange });
-  const fileListPrompt = !folder
-    ? 'Select job folder first...'
-    : whitelistedFiles.length === 0
-      ? 'No safe files found in folder...'
-      : 'Select file...';
 
   return (
     <div className="modal show d-block" tabIndex="-1" style={{ backgroundColor: 'rgba(0, 0, 0, 0.5)' }}>
@@ -233,258 +146,18 @@ function JobForm({ onClose, mode, job }) {
                 </div>
               )}
 
-              <div className="mb-3">
-                <label className="form-label" htmlFor="job-job_folder">
-                  Job Folder (optional)
-                </label>
-                <div className="input-group">
-                  <input
-                    id="job-job_folder"
-                    type="text"
-                    className="form-control"
-                    readOnly
-                    value={folder}
-                    placeholder="Browse for project folder (optional)..."
-                  />
-                  <button
-                    type="button"
-                    className="btn btn-outline-secondary"
-                    onClick={browseJobFolder}
-                    autoFocus={mode === 'add'}
-                  >
-                    <i className="bi bi-folder2-open me-1"></i>
-                    Browse...
-                  </button>
-                  {folder && (
-                    <button
-                      type="button"
-                      className="btn btn-outline-danger"
-                      aria-label="Clear job folder"
-                      onClick={() => setFields({ job_folder: '', cvj_filename: '' })}
-                    >
-                      <i className="bi bi-x-lg"></i>
-                    </button>
-                  )}
-                </div>
-                <div className="form-text">
-                  Select a project folder if your job has associated files. Leave blank for file-less projects
-                  (planning, consulting, etc.)
-                </div>
-              </div>
-
-              <div className="mb-3">
-                <label className="form-label" htmlFor="job-cvj_filename">
-                  Project File
-                </label>
-                <select
-                  id="job-cvj_filename"
-                  className="form-select"
-                  value={formData.cvj_filename ?? ''}
-                  onChange={handleFileChange}
-                  disabled={!folder}
-                >
-                  <option value="">{fileListPrompt}</option>
-                  {whitelistedFiles.map((fileName) => (
-                    <option key={fileName} value={fileName}>
-                      {fileName}
-                    </option>
-                  ))}
-                </select>
-                <div className="form-text">
-                  Select any safe file type (.cvj, .ordx, .pdf, .docx, .jpg, etc.). Selecting a file will
-                  auto-populate the Job Name field.
-                </div>
-              </div>
-
+              <JobFolderFields
+                mode={mode}
+                folder={formData.job_folder}
+                fileName={formData.cvj_filename}
+                setFields={setFields}
+              />
               <div className="row">
-                <div className="col-md-6 mb-3">
-                  <label className="form-label" htmlFor="job-job_name">
-                    Job Name *
-                  </label>
-                  <input type="text" className="form-control" required {...field('job_name')} />
-                </div>
-                <div className="col-md-6 mb-3">
-                  <label className="form-label" htmlFor="job-job_ticket">
-                    Job Ticket
-                  </label>
-                  <input type="text" className="form-control" {...field('job_ticket')} />
-                </div>
-                <div className="col-md-6 mb-3">
-                  <label className="form-label" htmlFor="job-client_id">
-                    Client
-                  </label>
-                  <select
-                    id="job-client_id"
-                    className="form-select"
-                    value={formData.client_id}
-                    onChange={handleClientChange}
-                  >
-                    <option value="">Select Client...</option>
-                    {clients.map((client) => (
-                      <option key={client.id} value={client.id}>
-                        {client.full_name}
-                      </option>
-                    ))}
-                  </select>
-                </div>
-                <div className="col-md-6 mb-3">
-                  <label className="form-label" htmlFor="job-assigned_user">
-                    Assigned User
-                  </label>
-                  <input type="text" className="form-control" {...field('assigned_user')} />
-                </div>
-                <div className="col-md-6 mb-3">
-                  <label className="form-label" htmlFor="job-status">
-                    Status
-                  </label>
-                  <select className="form-select" {...field('status')}>
-                    {JOB_STATUSES.map((status) => (
-                      <option key={status} value={status}>
-                        {status}
-                      </option>
-                    ))}
-                  </select>
-                </div>
-                <div className="col-md-6 mb-3">
-                  <label className="form-label" htmlFor="job-priority">
-                    Priority
-                  </label>
-                  <select className="form-select" {...field('priority')}>
-                    {PRIORITIES.map((priority) => (
-                      <option key={priority} value={priority}>
-                        {priority}
-                      </option>
-                    ))}
-                  </select>
-                </div>
-                {DATE_INPUTS.map(([name, label]) => (
-                  <div className="col-md-6 mb-3" key={name}>
-                    <label className="form-label" htmlFor={`job-${name}`}>
-                      {label}
-                    </label>
-                    <input type="date" className="form-control" {...field(name)} />
-                  </div>
-                ))}
+                <JobDetailFields field={field} clients={clients} clientId={formData.client_id} setFields={setFields} />
+                <JobDateFields field={field} />
               </div>
-
-              <div className="mb-3">
-                <label className="form-label" htmlFor="job-job_tags">
-                  Tags (comma-separated)
-                </label>
-                <input
-                  type="text"
-                  className="form-control"
-                  placeholder="residential, kitchen, urgent"
-                  {...field('job_tags')}
-                />
-              </div>
-              <div className="mb-3">
-                <label className="form-label" htmlFor="job-notes">
-                  Notes
-                </label>
-                <textarea
-                  className="form-control"
-                  rows="3"
-                  placeholder="Brief notes visible on job card"
-                  {...field('notes')}
-                ></textarea>
-              </div>
-              <div className="mb-3">
-                <label className="form-label" htmlFor="job-description">
-                  Description
-                </label>
-                <textarea
-                  className="form-control"
-                  rows="6"
-                  placeholder="Detailed description (not shown on job card)"
-                  {...field('description')}
-                ></textarea>
-              </div>
-
-              <div className="mb-3">
-                <div className="d-flex justify-content-between align-items-center mb-2">
-                  <span className="form-label mb-0">Integration Hub</span>
-                  <button
-                    type="button"
-                    className="btn btn-sm btn-outline-primary"
-                    onClick={() => setHubLinks((links) => [...links, { label: '', url: '' }])}
-                  >
-                    <i className="bi bi-plus-circle me-1"></i>
-                    Add Link
-                  </button>
-                </div>
-                <div className="form-text mb-2">
-                  <i className="bi bi-info-circle me-1"></i>
-                  Add links to web resources, local files, or folders. Use the <i className="bi bi-file-earmark"></i>{' '}
-                  button to browse for files or the <i className="bi bi-folder"></i> button to browse for folders. You can
-                  also type or paste URLs and paths directly. For security, executable files (.exe, .bat, .ps1, etc.) are
-                  not allowed.
-                </div>
-                {hubLinks.map((link, index) => {
-                  const verdict = link.url ? validateHubLink(link.url) : null;
-                  const invalid = verdict !== null && !verdict.valid;
-                  return (
-                    <div key={index}>
-                      <div className="hub-link-item">
-                        <input
-                          type="text"
-                          className="form-control"
-                          style={{ flex: '0 0 150px', width: '150px' }}
-                          placeholder="Label"
-                          value={link.label ?? ''}
-                          onChange={(event) => changeLink(index, { label: event.target.value })}
-                        />
-                        <input
-                          type="text"
-                          className={`form-control${invalid ? ' is-invalid' : ''}`}
-                          placeholder="URL or Path (https://... or /path/file.pdf)"
-                          value={link.url ?? ''}
-                          onChange={(event) => changeLink(index, { url: event.target.value })}
-                        />
-                        <button
-                          type="button"
-                          className="btn btn-outline-secondary"
-                          title="Browse for file..."
-                          onClick={() =>
-                            browseLink(index, (start) => backendService.browseHubLinkFile(start), '', 'Error selecting file: ')
-                          }
-                        >
-                          <i className="bi bi-file-earmark"></i>
-                        </button>
-                        <button
-                          type="button"
-                          className="btn btn-outline-secondary"
-                          title="Browse for folder..."
-                          onClick={() =>
-                            browseLink(
-                              index,
-                              (start) => backendService.browseHubLinkFolder(start),
-                              'Folder',
-                              'Error selecting folder: ',
-                            )
-                          }
-                        >
-                          <i className="bi bi-folder"></i>
-                        </button>
-                        <button
-                          type="button"
-                          className="btn btn-outline-danger"
-                          title="Remove link"
-                          onClick={() => setHubLinks((links) => links.filter((_, i) => i !== index))}
-                        >
-                          <i className="bi bi-trash"></i>
-                        </button>
-                      </div>
-                      {invalid && (
-                        <div className="text-danger small mb-2">
-                          <i className="bi bi-exclamation-circle me-1"></i>
-                          {verdict.error}
-                        </div>
-                      )}
-                    </div>
-                  );
-                })}
-              </div>
+              <JobNoteFields field={field} />
+              <HubLinksEditor links={hubLinks} setLinks={setHubLinks} folder={formData.job_folder} />
             </div>
             <div className="modal-footer">
               <button type="button" className="btn btn-secondary" onClick={onClose}>
