@@ -2,6 +2,7 @@ import { useEffect, useState } from 'react';
 import { useStore } from '../../store/useStore';
 import { backendService } from '../../services/backendService';
 import { applyTheme } from '../../utils/theme';
+import { Modal, ModalHeader } from '../Shared/Modal';
 import useDeleteConfirmPreference from '../../preferences/useDeleteConfirmPreference';
 import ThemeRadios from './ThemeRadios';
 
@@ -62,90 +63,81 @@ export default function SettingsModal({ isOpen, onClose }) {
   };
 
   return (
-    <div className="modal show d-block" tabIndex="-1" style={{ backgroundColor: 'rgba(0,0,0,0.5)' }}>
-      <div className="modal-dialog modal-lg">
-        <div className="modal-content">
-          <div className="modal-header">
-            <h5 className="modal-title">
-              <i className="bi bi-gear me-2"></i>Settings
-            </h5>
-            <button type="button" className="btn-close" aria-label="Close" onClick={onClose}></button>
-          </div>
-          <div className="modal-body">
-            <ul className="nav nav-tabs mb-3">
-              {TABS.map(([id, label]) => (
-                <li className="nav-item" key={id}>
-                  <button
-                    type="button"
-                    className={`nav-link ${activeTab === id ? 'active' : ''}`}
-                    onClick={() => setActiveTab(id)}
-                  >
-                    {label}
-                  </button>
-                </li>
-              ))}
-            </ul>
-            {activeTab === 'general' && (
-              <>
-                <div className="mb-3">
-                  <label className="form-label" htmlFor="settings-modal-folder">
-                    Active Projects Folder
-                  </label>
-                  <div className="input-group">
-                    <input
-                      id="settings-modal-folder"
-                      type="text"
-                      className="form-control"
-                      placeholder="Select folder containing CVJ/ORDX files..."
-                      value={folder}
-                      onChange={(event) => setFolder(event.target.value)}
-                    />
-                    <button type="button" className="btn btn-outline-secondary" onClick={handleBrowse}>
-                      <i className="bi bi-folder2-open me-1"></i>Browse
-                    </button>
-                  </div>
-                  <div className="form-text">This folder will be scanned for CVJ and ORDX files</div>
-                </div>
-                <div className="mb-3">
-                  <label className="form-label d-block">Delete Confirmations</label>
-                  <div className="form-check">
-                    <input
-                      id="settings-modal-confirm-deletes"
-                      type="checkbox"
-                      className="form-check-input"
-                      checked={confirmDeletes}
-                      onChange={handleConfirmToggle}
-                    />
-                    <label className="form-check-label" htmlFor="settings-modal-confirm-deletes">
-                      Show confirmation dialog when deleting jobs
-                    </label>
-                  </div>
-                </div>
-              </>
-            )}
-            {activeTab === 'appearance' && (
-              <>
-                <label className="form-label d-block">Theme</label>
-                <ThemeRadios idPrefix="settings-modal" value={theme} onChange={handleThemeChoice} />
-              </>
-            )}
-            {activeTab === 'advanced' && (
-              <div className="alert alert-info">
-                <i className="bi bi-info-circle me-2"></i>
-                Advanced settings control application behavior and performance
+    <Modal size="lg">
+      <ModalHeader icon="bi-gear" title="Settings" onClose={onClose} />
+      <div className="modal-body">
+        <ul className="nav nav-tabs mb-3">
+          {TABS.map(([id, label]) => (
+            <li className="nav-item" key={id}>
+              <button
+                type="button"
+                className={`nav-link ${activeTab === id ? 'active' : ''}`}
+                onClick={() => setActiveTab(id)}
+              >
+                {label}
+              </button>
+            </li>
+          ))}
+        </ul>
+        {activeTab === 'general' && (
+          <>
+            <div className="mb-3">
+              <label className="form-label" htmlFor="settings-modal-folder">
+                Active Projects Folder
+              </label>
+              <div className="input-group">
+                <input
+                  id="settings-modal-folder"
+                  type="text"
+                  className="form-control"
+                  placeholder="Select folder containing CVJ/ORDX files..."
+                  value={folder}
+                  onChange={(event) => setFolder(event.target.value)}
+                />
+                <button type="button" className="btn btn-outline-secondary" onClick={handleBrowse}>
+                  <i className="bi bi-folder2-open me-1"></i>Browse
+                </button>
               </div>
-            )}
+              <div className="form-text">This folder will be scanned for CVJ and ORDX files</div>
+            </div>
+            <div className="mb-3">
+              <label className="form-label d-block">Delete Confirmations</label>
+              <div className="form-check">
+                <input
+                  id="settings-modal-confirm-deletes"
+                  type="checkbox"
+                  className="form-check-input"
+                  checked={confirmDeletes}
+                  onChange={handleConfirmToggle}
+                />
+                <label className="form-check-label" htmlFor="settings-modal-confirm-deletes">
+                  Show confirmation dialog when deleting jobs
+                </label>
+              </div>
+            </div>
+          </>
+        )}
+        {activeTab === 'appearance' && (
+          <>
+            <label className="form-label d-block">Theme</label>
+            <ThemeRadios idPrefix="settings-modal" value={theme} onChange={handleThemeChoice} />
+          </>
+        )}
+        {activeTab === 'advanced' && (
+          <div className="alert alert-info">
+            <i className="bi bi-info-circle me-2"></i>
+            Advanced settings control application behavior and performance
           </div>
-          <div className="modal-footer">
-            <button type="button" className="btn btn-secondary" onClick={onClose}>
-              Cancel
-            </button>
-            <button type="button" className="btn btn-primary" onClick={handleSave}>
-              <i className="bi bi-check-circle me-1"></i>Save Settings
-            </button>
-          </div>
-        </div>
+        )}
       </div>
-    </div>
+      <div className="modal-footer">
+        <button type="button" className="btn btn-secondary" onClick={onClose}>
+          Cancel
+        </button>
+        <button type="button" className="btn btn-primary" onClick={handleSave}>
+          <i className="bi bi-check-circle me-1"></i>Save Settings
+        </button>
+      </div>
+    </Modal>
   );
 }

@@ -4,6 +4,7 @@ import { backendService } from '../../../services/backendService';
 import { formatJobDates, validateDateOrder } from '../dateCalculations';
 import { validateHubLink } from '../fileValidation';
 import { parseHubLinks } from '../links';
+import { Modal, ModalHeader } from '../../../components/Shared/Modal';
 import HubLinksEditor from './HubLinksEditor';
 import JobDateFields, { proposedDates } from './JobDateFields';
 import { JobDetailFields, JobNoteFields } from './JobFields';
@@ -124,54 +125,48 @@ function JobForm({ onClose, mode, job }) {
   const field = (name) => ({ id: `job-${name}`, name, value: formData[name] ?? '', onChange: handleChange });
 
   return (
-    <div className="modal show d-block" tabIndex="-1" style={{ backgroundColor: 'rgba(0, 0, 0, 0.5)' }}>
-      <div className="modal-dialog modal-lg">
-        <div className="modal-content">
-          <form onSubmit={handleSubmit}>
-            <div className="modal-header">
-              <h5 className="modal-title">
-                <i className={`bi ${mode === 'edit' ? 'bi-pencil-square' : 'bi-plus-circle'} me-2`}></i>
-                {mode === 'edit' ? 'Edit Job' : 'Add New Job'}
-              </h5>
-              <button type="button" className="btn-close" aria-label="Close" onClick={onClose}></button>
+    <Modal size="lg">
+      <form onSubmit={handleSubmit}>
+        <ModalHeader
+          icon={mode === 'edit' ? 'bi-pencil-square' : 'bi-plus-circle'}
+          title={mode === 'edit' ? 'Edit Job' : 'Add New Job'}
+          onClose={onClose}
+        />
+        <div className="modal-body">
+          {validationErrors.length > 0 && (
+            <div className="alert alert-danger">
+              <ul className="mb-0">
+                {validationErrors.map((message, index) => (
+                  <li key={index}>{message}</li>
+                ))}
+              </ul>
             </div>
-            <div className="modal-body">
-              {validationErrors.length > 0 && (
-                <div className="alert alert-danger">
-                  <ul className="mb-0">
-                    {validationErrors.map((message, index) => (
-                      <li key={index}>{message}</li>
-                    ))}
-                  </ul>
-                </div>
-              )}
+          )}
 
-              <JobFolderFields
-                mode={mode}
-                folder={formData.job_folder}
-                fileName={formData.cvj_filename}
-                setFields={setFields}
-              />
-              <div className="row">
-                <JobDetailFields field={field} clients={clients} clientId={formData.client_id} setFields={setFields} />
-                <JobDateFields field={field} />
-              </div>
-              <JobNoteFields field={field} />
-              <HubLinksEditor links={hubLinks} setLinks={setHubLinks} folder={formData.job_folder} />
-            </div>
-            <div className="modal-footer">
-              <button type="button" className="btn btn-secondary" onClick={onClose}>
-                Cancel
-              </button>
-              <button type="submit" className="btn btn-primary">
-                <i className={`bi ${mode === 'edit' ? 'bi-check-circle' : 'bi-plus-circle'} me-1`}></i>
-                {mode === 'edit' ? 'Update Job' : 'Create Job'}
-              </button>
-            </div>
-          </form>
+          <JobFolderFields
+            mode={mode}
+            folder={formData.job_folder}
+            fileName={formData.cvj_filename}
+            setFields={setFields}
+          />
+          <div className="row">
+            <JobDetailFields field={field} clients={clients} clientId={formData.client_id} setFields={setFields} />
+            <JobDateFields field={field} />
+          </div>
+          <JobNoteFields field={field} />
+          <HubLinksEditor links={hubLinks} setLinks={setHubLinks} folder={formData.job_folder} />
         </div>
-      </div>
-    </div>
+        <div className="modal-footer">
+          <button type="button" className="btn btn-secondary" onClick={onClose}>
+            Cancel
+          </button>
+          <button type="submit" className="btn btn-primary">
+            <i className={`bi ${mode === 'edit' ? 'bi-check-circle' : 'bi-plus-circle'} me-1`}></i>
+            {mode === 'edit' ? 'Update Job' : 'Create Job'}
+          </button>
+        </div>
+      </form>
+    </Modal>
   );
 }
 
