@@ -1,4 +1,5 @@
 import { useState } from 'react';
+import Card from '../Shared/Card';
 import ClientField from './ClientField';
 import ClientTable from './ClientTable';
 import useClientEditor from './useClientEditor';
@@ -41,65 +42,58 @@ export default function ClientsTab() {
     <div className="container">
       <div className="row">
         <div className="col-md-8">
-          <div className="card">
-            <div className="card-header d-flex justify-content-between align-items-center">
-              <h5 className="mb-0">
-                <i className="bi bi-people me-2"></i>Client List
-              </h5>
+          <Card
+            icon="bi-people"
+            title="Client List"
+            action={
               <button type="button" className="btn btn-primary btn-sm" onClick={startAdding}>
                 <i className="bi bi-plus-circle me-1"></i>Add Client
               </button>
-            </div>
-            <div className="card-body">
-              {clients.length === 0 ? (
-                <div className="text-center py-5">
-                  <i className="bi bi-people display-1 text-muted"></i>
-                  <h5 className="mt-3">No Clients Yet</h5>
-                  <p className="text-muted">Add your first client to get started</p>
-                </div>
-              ) : (
-                <ClientTable clients={clients} onEdit={startEditing} onDelete={editor.remove} />
-              )}
-            </div>
-          </div>
+            }
+          >
+            {clients.length === 0 ? (
+              <div className="text-center py-5">
+                <i className="bi bi-people display-1 text-muted"></i>
+                <h5 className="mt-3">No Clients Yet</h5>
+                <p className="text-muted">Add your first client to get started</p>
+              </div>
+            ) : (
+              <ClientTable clients={clients} onEdit={startEditing} onDelete={editor.remove} />
+            )}
+          </Card>
         </div>
         <div className="col-md-4">
           {showAddForm && (
-            <div className="card">
-              <div className="card-header">
-                <h5 className="mb-0">{editingClient ? 'Edit Client' : 'Add New Client'}</h5>
-              </div>
-              <div className="card-body">
-                <form onSubmit={handleSubmit}>
-                  {FORM_FIELDS.map(({ name, ...props }) => (
-                    <ClientField
-                      key={name}
-                      idPrefix="client"
-                      name={name}
-                      formData={formData}
-                      onChange={setField}
-                      {...props}
-                    />
-                  ))}
-                  <div className="d-flex gap-2">
-                    <button type="submit" className="btn btn-primary btn-sm">
-                      {editingClient ? (
-                        <>
-                          <i className="bi bi-check-circle me-1"></i>Update
-                        </>
-                      ) : (
-                        <>
-                          <i className="bi bi-plus-circle me-1"></i>Add
-                        </>
-                      )}
-                    </button>
-                    <button type="button" className="btn btn-secondary btn-sm" onClick={reset}>
-                      Cancel
-                    </button>
-                  </div>
-                </form>
-              </div>
-            </div>
+            <Card title={editingClient ? 'Edit Client' : 'Add New Client'}>
+              <form onSubmit={handleSubmit}>
+                {FORM_FIELDS.map(({ name, ...props }) => (
+                  <ClientField
+                    key={name}
+                    idPrefix="client"
+                    name={name}
+                    formData={formData}
+                    onChange={setField}
+                    {...props}
+                  />
+                ))}
+                <div className="d-flex gap-2">
+                  <button type="submit" className="btn btn-primary btn-sm">
+                    {editingClient ? (
+                      <>
+                        <i className="bi bi-check-circle me-1"></i>Update
+                      </>
+                    ) : (
+                      <>
+                        <i className="bi bi-plus-circle me-1"></i>Add
+                      </>
+                    )}
+                  </button>
+                  <button type="button" className="btn btn-secondary btn-sm" onClick={reset}>
+                    Cancel
+                  </button>
+                </div>
+              </form>
+            </Card>
           )}
         </div>
       </div>

@@ -4,6 +4,7 @@ import { backendService } from '../../services/backendService';
 import { DEFAULT_DATE_BUFFERS } from '../../utils/dateBuffers';
 import { applyTheme } from '../../utils/theme';
 import { APP_VERSION } from '../../version';
+import Card from '../Shared/Card';
 import useDeleteConfirmPreference from '../../preferences/useDeleteConfirmPreference';
 import ThemeRadios from './ThemeRadios';
 
@@ -228,232 +229,218 @@ export default function SettingsTab() {
     <div className="container">
       <div className="row">
         <div className="col-lg-8">
-          <div className="card mb-4">
-            <div className="card-header">
-              <h5 className="mb-0">
-                <i className="bi bi-gear me-2"></i>Application Settings
-              </h5>
-            </div>
-            <div className="card-body">
-              <section className="mb-4">
-                <SectionHeading>Company Information</SectionHeading>
-                <div className="row">
-                  {COMPANY_FIELDS.map(({ key, label, type, placeholder }) => (
-                    <div className="col-md-6 mb-3" key={key}>
-                      <label className="form-label" htmlFor={`settings-${key}`}>
-                        {label}
-                      </label>
-                      <input {...companyInput(key, { type, placeholder })} />
-                      {key === 'username' && (
-                        <div className="form-text">
-                          This will be used as the assigned user for new jobs
-                        </div>
-                      )}
-                    </div>
-                  ))}
-                  <div className="col-12 mb-3">
-                    <label className="form-label" htmlFor="settings-company_address">
-                      Address
+          <Card className="mb-4" icon="bi-gear" title="Application Settings">
+            <section className="mb-4">
+              <SectionHeading>Company Information</SectionHeading>
+              <div className="row">
+                {COMPANY_FIELDS.map(({ key, label, type, placeholder }) => (
+                  <div className="col-md-6 mb-3" key={key}>
+                    <label className="form-label" htmlFor={`settings-${key}`}>
+                      {label}
                     </label>
-                    <textarea
-                      {...companyInput('company_address', {
-                        rows: 2,
-                        placeholder: 'Company Address',
-                      })}
-                    />
-                  </div>
-                  <div className="col-12 mb-3">
-                    <label className="form-label" htmlFor="settings-company_logo">
-                      Company Logo
-                    </label>
-                    <div className="input-group">
-                      <input
-                        id="settings-company_logo"
-                        type="file"
-                        className="form-control"
-                        accept="image/*"
-                        onChange={handleLogoUpload}
-                      />
-                      <button
-                        type="button"
-                        className="btn btn-outline-danger"
-                        onClick={() => handleSaveSetting('company_logo', null)}
-                      >
-                        <i className="bi bi-trash me-1"></i>Remove
-                      </button>
-                    </div>
-                    <div className="form-text">
-                      Upload a logo image for your company. Adjust size with the controls below.
-                    </div>
-                    {config.company_logo && (
-                      <div className="mt-2">
-                        <img
-                          src={config.company_logo}
-                          alt="Company Logo"
-                          className="img-thumbnail"
-                          style={{
-                            maxHeight: `${localConfig.logo_height}px`,
-                            maxWidth: `${localConfig.logo_width}px`,
-                          }}
-                        />
+                    <input {...companyInput(key, { type, placeholder })} />
+                    {key === 'username' && (
+                      <div className="form-text">
+                        This will be used as the assigned user for new jobs
                       </div>
                     )}
                   </div>
-                  {LOGO_SLIDERS.map(({ key, label, min, max, caption }) => (
-                    <Slider
-                      key={key}
-                      id={`settings-${key}`}
-                      label={`${label}: ${localConfig[key]}px`}
-                      min={min}
-                      max={max}
-                      value={localConfig[key]}
-                      caption={caption}
-                      onChange={(value) => handleLogoSize(key, value)}
-                    />
-                  ))}
-                </div>
-                <InfoBox>Company information is automatically saved when you leave each field.</InfoBox>
-              </section>
-
-              <section className="mb-4">
-                <SectionHeading>Appearance</SectionHeading>
-                <label className="form-label d-block">Theme</label>
-                <ThemeRadios
-                  idPrefix="settings"
-                  value={localConfig.theme}
-                  onChange={handleThemeChange}
-                />
-              </section>
-
-              <section className="mb-4">
-                <SectionHeading>Date Defaults &amp; Buffers</SectionHeading>
-                <p className="text-muted small">
-                  Set default time buffers for new jobs. These will be automatically applied when
-                  creating jobs.
-                </p>
-                <div className="row">
-                  {BUFFER_SLIDERS.map(({ key, before, after, min, max, caption }) => (
-                    <Slider
-                      key={key}
-                      id={`settings-${key}`}
-                      label={`${before}${localConfig.date_buffers[key]}${after}`}
-                      min={min}
-                      max={max}
-                      value={localConfig.date_buffers[key]}
-                      caption={caption}
-                      onChange={(value) => handleBufferChange(key, value)}
-                    />
-                  ))}
-                </div>
-                <InfoBox>
-                  These buffers help automatically calculate realistic project timelines. You can
-                  still manually adjust dates when creating individual jobs.
-                </InfoBox>
-              </section>
-
-              <section className="mb-4">
-                <SectionHeading>User Interface</SectionHeading>
-                <div className="form-check">
-                  <input
-                    id="settings-confirm-deletes"
-                    type="checkbox"
-                    className="form-check-input"
-                    checked={confirmDeletes}
-                    onChange={toggleConfirmDeletes}
-                  />
-                  <label className="form-check-label" htmlFor="settings-confirm-deletes">
-                    Show confirmation dialogs when deleting jobs
+                ))}
+                <div className="col-12 mb-3">
+                  <label className="form-label" htmlFor="settings-company_address">
+                    Address
                   </label>
+                  <textarea
+                    {...companyInput('company_address', {
+                      rows: 2,
+                      placeholder: 'Company Address',
+                    })}
+                  />
                 </div>
-              </section>
-
-              <section className="mb-4">
-                <SectionHeading icon="bi-grid">Display Configuration</SectionHeading>
-                <p className="text-muted small">Choose which fields to display in job cards</p>
-                <div className="row">
-                  {DISPLAY_COLUMNS.map(({ title, fields }) => (
-                    <div className="col-md-6" key={title}>
-                      <h6 className="small fw-bold">{title}</h6>
-                      {fields.map(([field, label]) => (
-                        <div className="form-check" key={field}>
-                          <input
-                            id={`settings-display-${field}`}
-                            type="checkbox"
-                            className="form-check-input"
-                            checked={localConfig.display_configuration[field] !== false}
-                            onChange={(event) => handleDisplayToggle(field, event.target.checked)}
-                          />
-                          <label
-                            className="form-check-label"
-                            htmlFor={`settings-display-${field}`}
-                          >
-                            {label}
-                          </label>
-                        </div>
-                      ))}
+                <div className="col-12 mb-3">
+                  <label className="form-label" htmlFor="settings-company_logo">
+                    Company Logo
+                  </label>
+                  <div className="input-group">
+                    <input
+                      id="settings-company_logo"
+                      type="file"
+                      className="form-control"
+                      accept="image/*"
+                      onChange={handleLogoUpload}
+                    />
+                    <button
+                      type="button"
+                      className="btn btn-outline-danger"
+                      onClick={() => handleSaveSetting('company_logo', null)}
+                    >
+                      <i className="bi bi-trash me-1"></i>Remove
+                    </button>
+                  </div>
+                  <div className="form-text">
+                    Upload a logo image for your company. Adjust size with the controls below.
+                  </div>
+                  {config.company_logo && (
+                    <div className="mt-2">
+                      <img
+                        src={config.company_logo}
+                        alt="Company Logo"
+                        className="img-thumbnail"
+                        style={{
+                          maxHeight: `${localConfig.logo_height}px`,
+                          maxWidth: `${localConfig.logo_width}px`,
+                        }}
+                      />
                     </div>
-                  ))}
+                  )}
                 </div>
-                <div className="mt-3">
-                  <InfoBox>
-                    These settings control which fields are displayed on collapsed job cards. All
-                    fields remain available when viewing or editing individual jobs.
-                  </InfoBox>
-                </div>
-                <div className="text-end">
-                  <button type="button" className="btn btn-primary" onClick={handleSaveDisplay}>
-                    <i className="bi bi-check me-1"></i>Save Display Configuration
-                  </button>
-                </div>
-              </section>
+                {LOGO_SLIDERS.map(({ key, label, min, max, caption }) => (
+                  <Slider
+                    key={key}
+                    id={`settings-${key}`}
+                    label={`${label}: ${localConfig[key]}px`}
+                    min={min}
+                    max={max}
+                    value={localConfig[key]}
+                    caption={caption}
+                    onChange={(value) => handleLogoSize(key, value)}
+                  />
+                ))}
+              </div>
+              <InfoBox>Company information is automatically saved when you leave each field.</InfoBox>
+            </section>
 
-              <section>
-                <SectionHeading>System Information</SectionHeading>
-                <div className="row">
-                  <div className="col-md-6">
-                    <strong>Version</strong>
-                    <div>{VERSION_TEXT}</div>
+            <section className="mb-4">
+              <SectionHeading>Appearance</SectionHeading>
+              <label className="form-label d-block">Theme</label>
+              <ThemeRadios
+                idPrefix="settings"
+                value={localConfig.theme}
+                onChange={handleThemeChange}
+              />
+            </section>
+
+            <section className="mb-4">
+              <SectionHeading>Date Defaults &amp; Buffers</SectionHeading>
+              <p className="text-muted small">
+                Set default time buffers for new jobs. These will be automatically applied when
+                creating jobs.
+              </p>
+              <div className="row">
+                {BUFFER_SLIDERS.map(({ key, before, after, min, max, caption }) => (
+                  <Slider
+                    key={key}
+                    id={`settings-${key}`}
+                    label={`${before}${localConfig.date_buffers[key]}${after}`}
+                    min={min}
+                    max={max}
+                    value={localConfig.date_buffers[key]}
+                    caption={caption}
+                    onChange={(value) => handleBufferChange(key, value)}
+                  />
+                ))}
+              </div>
+              <InfoBox>
+                These buffers help automatically calculate realistic project timelines. You can
+                still manually adjust dates when creating individual jobs.
+              </InfoBox>
+            </section>
+
+            <section className="mb-4">
+              <SectionHeading>User Interface</SectionHeading>
+              <div className="form-check">
+                <input
+                  id="settings-confirm-deletes"
+                  type="checkbox"
+                  className="form-check-input"
+                  checked={confirmDeletes}
+                  onChange={toggleConfirmDeletes}
+                />
+                <label className="form-check-label" htmlFor="settings-confirm-deletes">
+                  Show confirmation dialogs when deleting jobs
+                </label>
+              </div>
+            </section>
+
+            <section className="mb-4">
+              <SectionHeading icon="bi-grid">Display Configuration</SectionHeading>
+              <p className="text-muted small">Choose which fields to display in job cards</p>
+              <div className="row">
+                {DISPLAY_COLUMNS.map(({ title, fields }) => (
+                  <div className="col-md-6" key={title}>
+                    <h6 className="small fw-bold">{title}</h6>
+                    {fields.map(([field, label]) => (
+                      <div className="form-check" key={field}>
+                        <input
+                          id={`settings-display-${field}`}
+                          type="checkbox"
+                          className="form-check-input"
+                          checked={localConfig.display_configuration[field] !== false}
+                          onChange={(event) => handleDisplayToggle(field, event.target.checked)}
+                        />
+                        <label
+                          className="form-check-label"
+                          htmlFor={`settings-display-${field}`}
+                        >
+                          {label}
+                        </label>
+                      </div>
+                    ))}
                   </div>
-                  <div className="col-md-6">
-                    <strong>Platform</strong>
-                    <div>{PLATFORM}</div>
-                  </div>
+                ))}
+              </div>
+              <div className="mt-3">
+                <InfoBox>
+                  These settings control which fields are displayed on collapsed job cards. All
+                  fields remain available when viewing or editing individual jobs.
+                </InfoBox>
+              </div>
+              <div className="text-end">
+                <button type="button" className="btn btn-primary" onClick={handleSaveDisplay}>
+                  <i className="bi bi-check me-1"></i>Save Display Configuration
+                </button>
+              </div>
+            </section>
+
+            <section>
+              <SectionHeading>System Information</SectionHeading>
+              <div className="row">
+                <div className="col-md-6">
+                  <strong>Version</strong>
+                  <div>{VERSION_TEXT}</div>
                 </div>
-              </section>
-            </div>
-          </div>
+                <div className="col-md-6">
+                  <strong>Platform</strong>
+                  <div>{PLATFORM}</div>
+                </div>
+              </div>
+            </section>
+          </Card>
         </div>
 
         <div className="col-lg-4">
-          <div className="card">
-            <div className="card-header">
-              <h5 className="mb-0">
-                <i className="bi bi-info-circle me-2"></i>About
-              </h5>
-            </div>
-            <div className="card-body">
-              <p>
-                <strong>Vellora</strong> is a desktop application for managing project files and
-                client relationships.
-              </p>
-              <p>Built with React and WebKitGTK for high performance and security.</p>
-              <hr />
-              <div className="small text-muted">
-                <div>
-                  <i className="bi bi-shield-check me-2"></i>Native desktop security
-                </div>
-                <div>
-                  <i className="bi bi-lightning me-2"></i>Fast, efficient performance
-                </div>
-                <div>
-                  <i className="bi bi-database me-2"></i>Local SQLite database
-                </div>
-                <div>
-                  <i className="bi bi-usb-drive me-2"></i>Portable application
-                </div>
+          <Card icon="bi-info-circle" title="About">
+            <p>
+              <strong>Vellora</strong> is a desktop application for managing project files and
+              client relationships.
+            </p>
+            <p>Built with React and WebKitGTK for high performance and security.</p>
+            <hr />
+            <div className="small text-muted">
+              <div>
+                <i className="bi bi-shield-check me-2"></i>Native desktop security
+              </div>
+              <div>
+                <i className="bi bi-lightning me-2"></i>Fast, efficient performance
+              </div>
+              <div>
+                <i className="bi bi-database me-2"></i>Local SQLite database
+              </div>
+              <div>
+                <i className="bi bi-usb-drive me-2"></i>Portable application
               </div>
             </div>
-          </div>
+          </Card>
         </div>
       </div>
     </div>
