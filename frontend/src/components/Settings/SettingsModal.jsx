@@ -4,6 +4,7 @@ import { backendService } from '../../services/backendService';
 import { applyTheme } from '../../utils/theme';
 import { Modal, ModalHeader } from '../Shared/Modal';
 import useDeleteConfirmPreference from '../../preferences/useDeleteConfirmPreference';
+import Checkbox from './Checkbox';
 import ThemeRadios from './ThemeRadios';
 
 const TABS = [
@@ -102,18 +103,9 @@ export default function SettingsModal({ isOpen, onClose }) {
             </div>
             <div className="mb-3">
               <label className="form-label d-block">Delete Confirmations</label>
-              <div className="form-check">
-                <input
-                  id="settings-modal-confirm-deletes"
-                  type="checkbox"
-                  className="form-check-input"
-                  checked={confirmDeletes}
-                  onChange={handleConfirmToggle}
-                />
-                <label className="form-check-label" htmlFor="settings-modal-confirm-deletes">
-                  Show confirmation dialog when deleting jobs
-                </label>
-              </div>
+              <Checkbox id="settings-modal-confirm-deletes" checked={confirmDeletes} onChange={handleConfirmToggle}>
+                Show confirmation dialog when deleting jobs
+              </Checkbox>
             </div>
           </>
         )}

@@ -6,6 +6,7 @@ import { applyTheme } from '../../utils/theme';
 import { APP_VERSION } from '../../version';
 import Card from '../Shared/Card';
 import useDeleteConfirmPreference from '../../preferences/useDeleteConfirmPreference';
+import Checkbox from './Checkbox';
 import ThemeRadios from './ThemeRadios';
 
 const VERSION_TEXT = `Vellora v${APP_VERSION}`;
@@ -348,18 +349,9 @@ export default function SettingsTab() {
 
             <section className="mb-4">
               <SectionHeading>User Interface</SectionHeading>
-              <div className="form-check">
-                <input
-                  id="settings-confirm-deletes"
-                  type="checkbox"
-                  className="form-check-input"
-                  checked={confirmDeletes}
-                  onChange={toggleConfirmDeletes}
-                />
-                <label className="form-check-label" htmlFor="settings-confirm-deletes">
-                  Show confirmation dialogs when deleting jobs
-                </label>
-              </div>
+              <Checkbox id="settings-confirm-deletes" checked={confirmDeletes} onChange={toggleConfirmDeletes}>
+                Show confirmation dialogs when deleting jobs
+              </Checkbox>
             </section>
 
             <section className="mb-4">
@@ -370,21 +362,14 @@ export default function SettingsTab() {
                   <div className="col-md-6" key={title}>
                     <h6 className="small fw-bold">{title}</h6>
                     {fields.map(([field, label]) => (
-                      <div className="form-check" key={field}>
-                        <input
-                          id={`settings-display-${field}`}
-                          type="checkbox"
-                          className="form-check-input"
-                          checked={localConfig.display_configuration[field] !== false}
-                          onChange={(event) => handleDisplayToggle(field, event.target.checked)}
-                        />
-                        <label
-                          className="form-check-label"
-                          htmlFor={`settings-display-${field}`}
-                        >
-                          {label}
-                        </label>
-                      </div>
+                      <Checkbox
+                        key={field}
+                        id={`settings-display-${field}`}
+                        checked={localConfig.display_configuration[field] !== false}
+                        onChange={(event) => handleDisplayToggle(field, event.target.checked)}
+                      >
+                        {label}
+                      </Checkbox>
                     ))}
                   </div>
                 ))}
