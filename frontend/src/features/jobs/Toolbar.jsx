@@ -3,6 +3,7 @@ import { useShallow } from 'zustand/react/shallow';
 import { recordsById, useStore } from '../../store/useStore';
 import { backendService } from '../../services/backendService';
 import JobFormModal from './form/JobFormModal';
+import Options from './Options';
 import { JOB_STATUSES } from './statuses';
 import ClientsModal from '../../components/Clients/ClientsModal';
 import SettingsModal from '../../components/Settings/SettingsModal';
@@ -17,6 +18,15 @@ const SORT_FIELDS = [
   ['priority', 'Sort by Priority'],
   ['due_date', 'Sort by Due Date'],
 ];
+
+// A list of the toolbar; each choice goes to the store at once.
+function Choice({ value, choices, onChange }) {
+  return (
+    <select className="form-select w-auto" value={value} onChange={(event) => onChange(event.target.value)}>
+      <Options choices={choices} />
+    </select>
+  );
+}
 
 export default function Toolbar() {
   const state = useStore(
@@ -67,28 +77,8 @@ export default function Toolbar() {
             onChange={(event) => state.setSearchQuery(event.target.value)}
           />
         </div>
-        <select
-          className="form-select w-auto"
-          value={state.filterStatus}
-          onChange={(event) => state.setFilterStatus(event.target.value)}
-        >
-          {STATUS_FILTERS.map(([value, label]) => (
-            <option key={value} value={value}>
-              {label}
-            </option>
-          ))}
-        </select>
-        <select
-          className="form-select w-auto"
-          value={state.sortBy}
-          onChange={(event) => state.setSortBy(event.target.value)}
-        >
-          {SORT_FIELDS.map(([value, label]) => (
-            <option key={value} value={value}>
-              {label}
-            </option>
-          ))}
-        </select>
+        <Choice value={state.filterStatus} choices={STATUS_FILTERS} onChange={state.setFilterStatus} />
+        <Choice value={state.sortBy} choices={SORT_FIELDS} onChange={state.setSortBy} />
         <button
           type="button"
           className="btn btn-outline-secondary"

@@ -1,3 +1,4 @@
+import Field from '../../../components/Shared/Field';
 import { calculateDatesFromBuffers } from '../dateCalculations';
 
 const DATE_INPUTS = [
@@ -21,11 +22,8 @@ export function proposedDates(config) {
 // The planning dates, cells of the form's two-column grid; `field(name)` as for the other fields.
 export default function JobDateFields({ field }) {
   return DATE_INPUTS.map(([name, label]) => (
-    <div className="col-md-6 mb-3" key={name}>
-      <label className="form-label" htmlFor={`job-${name}`}>
-        {label}
-      </label>
+    <Field className="col-md-6 mb-3" key={name} id={`job-${name}`} label={label}>
       <input type="date" className="form-control" {...field(name)} />
-    </div>
+    </Field>
   ));
 }

@@ -1,6 +1,14 @@
+import Field from '../../../components/Shared/Field';
+import Options from '../Options';
 import { JOB_STATUSES } from '../statuses';
 
 const PRIORITIES = ['Low', 'Normal', 'High', 'Urgent'];
+const LISTS = [
+  ['status', 'Status', JOB_STATUSES],
+  ['priority', 'Priority', PRIORITIES],
+];
+
+const CELL = 'col-md-6 mb-3';
 
 // The job's own fields, the first cells of the form's two-column grid (the dates follow them).
 // `field(name)` gives an input's id, name, value and change handler.
@@ -12,61 +20,28 @@ export function JobDetailFields({ field, clients, clientId, setFields }) {
 
   return (
     <>
-      <div className="col-md-6 mb-3">
-        <label className="form-label" htmlFor="job-job_name">
-          Job Name *
-        </label>
+      <Field className={CELL} id="job-job_name" label="Job Name *">
         <input type="text" className="form-control" required {...field('job_name')} />
-      </div>
-      <div className="col-md-6 mb-3">
-        <label className="form-label" htmlFor="job-job_ticket">
-          Job Ticket
-        </label>
+      </Field>
+      <Field className={CELL} id="job-job_ticket" label="Job Ticket">
         <input type="text" className="form-control" {...field('job_ticket')} />
-      </div>
-      <div className="col-md-6 mb-3">
-        <label className="form-label" htmlFor="job-client_id">
-          Client
-        </label>
+      </Field>
+      <Field className={CELL} id="job-client_id" label="Client">
         <select id="job-client_id" className="form-select" value={clientId} onChange={handleClientChange}>
           <option value="">Select Client...</option>
-          {clients.map((client) => (
-            <option key={client.id} value={client.id}>
-              {client.full_name}
-            </option>
-          ))}
+          <Options choices={clients.map((client) => [client.id, client.full_name])} />
         </select>
-      </div>
-      <div className="col-md-6 mb-3">
-        <label className="form-label" htmlFor="job-assigned_user">
-          Assigned User
-        </label>
+      </Field>
+      <Field className={CELL} id="job-assigned_user" label="Assigned User">
         <input type="text" className="form-control" {...field('assigned_user')} />
-      </div>
-      <div className="col-md-6 mb-3">
-        <label className="form-label" htmlFor="job-status">
-          Status
-        </label>
-        <select className="form-select" {...field('status')}>
-          {JOB_STATUSES.map((status) => (
-            <option key={status} value={status}>
-              {status}
-            </option>
-          ))}
-        </select>
-      </div>
-      <div className="col-md-6 mb-3">
-        <label className="form-label" htmlFor="job-priority">
-          Priority
-        </label>
-        <select className="form-select" {...field('priority')}>
-          {PRIORITIES.map((priority) => (
-            <option key={priority} value={priority}>
-              {priority}
-            </option>
-          ))}
-        </select>
-      </div>
+      </Field>
+      {LISTS.map(([name, label, values]) => (
+        <Field className={CELL} key={name} id={`job-${name}`} label={label}>
+          <select className="form-select" {...field(name)}>
+            <Options choices={values.map((value) => [value, value])} />
+          </select>
+        </Field>
+      ))}
     </>
   );
 }
@@ -75,34 +50,25 @@ export function JobDetailFields({ field, clients, clientId, setFields }) {
 export function JobNoteFields({ field }) {
   return (
     <>
-      <div className="mb-3">
-        <label className="form-label" htmlFor="job-job_tags">
-          Tags (comma-separated)
-        </label>
+      <Field id="job-job_tags" label="Tags (comma-separated)">
         <input type="text" className="form-control" placeholder="residential, kitchen, urgent" {...field('job_tags')} />
-      </div>
-      <div className="mb-3">
-        <label className="form-label" htmlFor="job-notes">
-          Notes
-        </label>
+      </Field>
+      <Field id="job-notes" label="Notes">
         <textarea
           className="form-control"
           rows="3"
           placeholder="Brief notes visible on job card"
           {...field('notes')}
         ></textarea>
-      </div>
-      <div className="mb-3">
-        <label className="form-label" htmlFor="job-description">
-          Description
-        </label>
+      </Field>
+      <Field id="job-description" label="Description">
         <textarea
           className="form-control"
           rows="6"
           placeholder="Detailed description (not shown on job card)"
           {...field('description')}
         ></textarea>
-      </div>
+      </Field>
     </>
   );
 }

@@ -1,6 +1,8 @@
 import { useEffect, useState } from 'react';
 import { backendService } from '../../../services/backendService';
+import Field from '../../../components/Shared/Field';
 import { generateJobNameFromFile } from '../dateCalculations';
+import Options from '../Options';
 import { lastJobFolder, rememberJobFolder } from './lastJobFolder';
 
 // The allowed files of the job folder, listed again whenever the folder changes; a folder that
@@ -65,10 +67,7 @@ export default function JobFolderFields({ mode, folder, fileName, setFields }) {
 
   return (
     <>
-      <div className="mb-3">
-        <label className="form-label" htmlFor="job-job_folder">
-          Job Folder (optional)
-        </label>
+      <Field id="job-job_folder" label="Job Folder (optional)">
         <div className="input-group">
           <input
             id="job-job_folder"
@@ -102,12 +101,9 @@ export default function JobFolderFields({ mode, folder, fileName, setFields }) {
           Select a project folder if your job has associated files. Leave blank for file-less projects
           (planning, consulting, etc.)
         </div>
-      </div>
+      </Field>
 
-      <div className="mb-3">
-        <label className="form-label" htmlFor="job-cvj_filename">
-          Project File
-        </label>
+      <Field id="job-cvj_filename" label="Project File">
         <select
           id="job-cvj_filename"
           className="form-select"
@@ -116,17 +112,13 @@ export default function JobFolderFields({ mode, folder, fileName, setFields }) {
           disabled={!folder}
         >
           <option value="">{fileListPrompt}</option>
-          {files.map((file) => (
-            <option key={file} value={file}>
-              {file}
-            </option>
-          ))}
+          <Options choices={files.map((file) => [file, file])} />
         </select>
         <div className="form-text">
           Select any safe file type (.cvj, .ordx, .pdf, .docx, .jpg, etc.). Selecting a file will
           auto-populate the Job Name field.
         </div>
-      </div>
+      </Field>
     </>
   );
 }
