@@ -1,12 +1,11 @@
+import Field from '../Shared/Field';
+
 // One labelled input of a client form; `multiline` gives a text area of that many rows.
 export default function ClientField({ idPrefix, name, label, formData, onChange, multiline, ...rest }) {
   const id = `${idPrefix}-${name}`;
   const Control = multiline ? 'textarea' : 'input';
   return (
-    <div className="mb-3">
-      <label className="form-label" htmlFor={id}>
-        {label}
-      </label>
+    <Field id={id} label={label}>
       <Control
         id={id}
         name={name}
@@ -16,6 +15,6 @@ export default function ClientField({ idPrefix, name, label, formData, onChange,
         onChange={onChange}
         {...rest}
       />
-    </div>
+    </Field>
   );
 }

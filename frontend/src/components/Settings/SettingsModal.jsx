@@ -2,6 +2,7 @@ import { useEffect, useState } from 'react';
 import { useStore } from '../../store/useStore';
 import { backendService } from '../../services/backendService';
 import { applyTheme } from '../../utils/theme';
+import Field from '../Shared/Field';
 import { Modal, ModalHeader } from '../Shared/Modal';
 import useDeleteConfirmPreference from '../../preferences/useDeleteConfirmPreference';
 import Checkbox from './Checkbox';
@@ -82,10 +83,7 @@ export default function SettingsModal({ isOpen, onClose }) {
         </ul>
         {activeTab === 'general' && (
           <>
-            <div className="mb-3">
-              <label className="form-label" htmlFor="settings-modal-folder">
-                Active Projects Folder
-              </label>
+            <Field id="settings-modal-folder" label="Active Projects Folder">
               <div className="input-group">
                 <input
                   id="settings-modal-folder"
@@ -100,7 +98,7 @@ export default function SettingsModal({ isOpen, onClose }) {
                 </button>
               </div>
               <div className="form-text">This folder will be scanned for CVJ and ORDX files</div>
-            </div>
+            </Field>
             <div className="mb-3">
               <label className="form-label d-block">Delete Confirmations</label>
               <Checkbox id="settings-modal-confirm-deletes" checked={confirmDeletes} onChange={handleConfirmToggle}>

@@ -5,6 +5,7 @@ import { DEFAULT_DATE_BUFFERS } from '../../utils/dateBuffers';
 import { applyTheme } from '../../utils/theme';
 import { APP_VERSION } from '../../version';
 import Card from '../Shared/Card';
+import Field from '../Shared/Field';
 import useDeleteConfirmPreference from '../../preferences/useDeleteConfirmPreference';
 import Checkbox from './Checkbox';
 import ThemeRadios from './ThemeRadios';
@@ -135,10 +136,7 @@ function InfoBox({ children }) {
 
 function Slider({ id, label, min, max, value, caption, onChange }) {
   return (
-    <div className="col-md-6 mb-3">
-      <label className="form-label" htmlFor={id}>
-        {label}
-      </label>
+    <Field className="col-md-6 mb-3" id={id} label={label}>
       <input
         id={id}
         type="range"
@@ -149,7 +147,7 @@ function Slider({ id, label, min, max, value, caption, onChange }) {
         onChange={(event) => onChange(parseInt(event.target.value, 10))}
       />
       <div className="form-text">{caption}</div>
-    </div>
+    </Field>
   );
 }
 
@@ -235,33 +233,17 @@ export default function SettingsTab() {
               <SectionHeading>Company Information</SectionHeading>
               <div className="row">
                 {COMPANY_FIELDS.map(({ key, label, type, placeholder }) => (
-                  <div className="col-md-6 mb-3" key={key}>
-                    <label className="form-label" htmlFor={`settings-${key}`}>
-                      {label}
-                    </label>
+                  <Field className="col-md-6 mb-3" key={key} id={`settings-${key}`} label={label}>
                     <input {...companyInput(key, { type, placeholder })} />
                     {key === 'username' && (
-                      <div className="form-text">
-                        This will be used as the assigned user for new jobs
-                      </div>
+                      <div className="form-text">This will be used as the assigned user for new jobs</div>
                     )}
-                  </div>
+                  </Field>
                 ))}
-                <div className="col-12 mb-3">
-                  <label className="form-label" htmlFor="settings-company_address">
-                    Address
-                  </label>
-                  <textarea
-                    {...companyInput('company_address', {
-                      rows: 2,
-                      placeholder: 'Company Address',
-                    })}
-                  />
-                </div>
-                <div className="col-12 mb-3">
-                  <label className="form-label" htmlFor="settings-company_logo">
-                    Company Logo
-                  </label>
+                <Field className="col-12 mb-3" id="settings-company_address" label="Address">
+                  <textarea {...companyInput('company_address', { rows: 2, placeholder: 'Company Address' })} />
+                </Field>
+                <Field className="col-12 mb-3" id="settings-company_logo" label="Company Logo">
                   <div className="input-group">
                     <input
                       id="settings-company_logo"
@@ -294,7 +276,7 @@ export default function SettingsTab() {
                       />
                     </div>
                   )}
-                </div>
+                </Field>
                 {LOGO_SLIDERS.map(({ key, label, min, max, caption }) => (
                   <Slider
                     key={key}
