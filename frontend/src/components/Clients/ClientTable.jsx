@@ -28,6 +28,11 @@ function ContactLine({ icon, value }) {
 }
 
 export default function ClientTable({ clients, onEdit, onDelete, detailed = false }) {
+  // A row's buttons; the client manager also gives each its label as a tooltip.
+  const actions = [
+    ['Edit client', 'bi-pencil', 'btn-outline-primary', onEdit],
+    ['Delete client', 'bi-trash', 'btn-outline-danger', onDelete],
+  ];
   return (
     <div className="table-responsive">
       <table className="table table-hover">
@@ -62,24 +67,18 @@ export default function ClientTable({ clients, onEdit, onDelete, detailed = fals
               )}
               <td>
                 <div className="btn-group btn-group-sm">
-                  <button
-                    type="button"
-                    className="btn btn-outline-primary"
-                    title={detailed ? 'Edit client' : undefined}
-                    aria-label="Edit client"
-                    onClick={() => onEdit(client)}
-                  >
-                    <i className="bi bi-pencil"></i>
-                  </button>
-                  <button
-                    type="button"
-                    className="btn btn-outline-danger"
-                    title={detailed ? 'Delete client' : undefined}
-                    aria-label="Delete client"
-                    onClick={() => onDelete(client)}
-                  >
-                    <i className="bi bi-trash"></i>
-                  </button>
+                  {actions.map(([label, icon, className, act]) => (
+                    <button
+                      key={label}
+                      type="button"
+                      className={`btn ${className}`}
+                      title={detailed ? label : undefined}
+                      aria-label={label}
+                      onClick={() => act(client)}
+                    >
+                      <i className={`bi ${icon}`}></i>
+                    </button>
+                  ))}
                 </div>
               </td>
             </tr>
