@@ -8,6 +8,11 @@ const LISTS = [
   ['priority', 'Priority', PRIORITIES],
 ];
 
+const TEXT_AREAS = [
+  ['notes', 'Notes', '3', 'Brief notes visible on job card'],
+  ['description', 'Description', '6', 'Detailed description (not shown on job card)'],
+];
+
 const CELL = 'col-md-6 mb-3';
 
 // The job's own fields, the first cells of the form's two-column grid (the dates follow them).
@@ -53,22 +58,11 @@ export function JobNoteFields({ field }) {
       <Field id="job-job_tags" label="Tags (comma-separated)">
         <input type="text" className="form-control" placeholder="residential, kitchen, urgent" {...field('job_tags')} />
       </Field>
-      <Field id="job-notes" label="Notes">
-        <textarea
-          className="form-control"
-          rows="3"
-          placeholder="Brief notes visible on job card"
-          {...field('notes')}
-        ></textarea>
-      </Field>
-      <Field id="job-description" label="Description">
-        <textarea
-          className="form-control"
-          rows="6"
-          placeholder="Detailed description (not shown on job card)"
-          {...field('description')}
-        ></textarea>
-      </Field>
+      {TEXT_AREAS.map(([name, label, rows, placeholder]) => (
+        <Field key={name} id={`job-${name}`} label={label}>
+          <textarea className="form-control" rows={rows} placeholder={placeholder} {...field(name)}></textarea>
+        </Field>
+      ))}
     </>
   );
 }
