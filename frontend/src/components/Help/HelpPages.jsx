@@ -13,6 +13,46 @@ function SectionHeading({ id }) {
   );
 }
 
+// A coloured box with an icon before its text.
+function Note({ tone, icon, children }) {
+  return (
+    <div className={`alert alert-${tone}`}>
+      <i className={`bi ${icon} me-2`}></i>
+      {children}
+    </div>
+  );
+}
+
+// One numbered step of a procedure.
+function Step({ number, className = 'mb-2', children }) {
+  return (
+    <div className={`card ${className}`}>
+      <div className="card-body">
+        <span className="badge bg-primary me-2">{number}</span>
+        {children}
+      </div>
+    </div>
+  );
+}
+
+// A card of a row of cards: a small heading after an icon (`icon` holds its spacing too), then
+// what the card says.
+function HeadedCard({ column, border, icon, title, children }) {
+  return (
+    <div className={column}>
+      <div className={border ? `card h-100 ${border}` : 'card h-100'}>
+        <div className="card-body">
+          <h6>
+            <i className={`bi ${icon}`}></i>
+            {title}
+          </h6>
+          {children}
+        </div>
+      </div>
+    </div>
+  );
+}
+
 function TabCard({ icon, title, children }) {
   return (
     <div className="col-md-4">
@@ -31,11 +71,10 @@ function GettingStarted() {
   return (
     <>
       <SectionHeading id="getting-started" />
-      <div className="alert alert-primary">
-        <i className="bi bi-stars me-2"></i>
+      <Note tone="primary" icon="bi-stars">
         <strong>Welcome to Vellora!</strong> Vellora keeps your jobs, your clients and the files
         that belong to them in one place on your own computer.
-      </div>
+      </Note>
       <h5>First Steps</h5>
       <ol>
         <li>
@@ -72,34 +111,24 @@ function JobsManagement() {
       <p>
         Press <strong>Add Job</strong> on the Jobs tab, then:
       </p>
-      <div className="card mb-2">
-        <div className="card-body">
-          <span className="badge bg-primary me-2">1</span>
-          <strong>Choose a job folder</strong> (optional): press <em>Browse...</em>. The picker
-          opens at the folder you chose last.
-        </div>
-      </div>
-      <div className="card mb-2">
-        <div className="card-body">
-          <span className="badge bg-primary me-2">2</span>
-          <strong>Choose a project file</strong> (optional): the <em>Project File</em> list offers
-          the allowed files of the job folder. Without a folder the list stays disabled and this
-          step is skipped.
-        </div>
-      </div>
-      <div className="card mb-3">
-        <div className="card-body">
-          <span className="badge bg-primary me-2">3</span>
-          <strong>Fill in the details</strong>: only the job name is required, and picking a file
-          proposes it from the file name. Choose the client, status and priority; the four dates
-          are proposed from your date buffers and can be changed. Then press{' '}
-          <strong>Create Job</strong>.
-        </div>
-      </div>
-      <div className="alert alert-info">
-        <i className="bi bi-info-circle me-2"></i>
+      <Step number={1}>
+        <strong>Choose a job folder</strong> (optional): press <em>Browse...</em>. The picker
+        opens at the folder you chose last.
+      </Step>
+      <Step number={2}>
+        <strong>Choose a project file</strong> (optional): the <em>Project File</em> list offers
+        the allowed files of the job folder. Without a folder the list stays disabled and this
+        step is skipped.
+      </Step>
+      <Step number={3} className="mb-3">
+        <strong>Fill in the details</strong>: only the job name is required, and picking a file
+        proposes it from the file name. Choose the client, status and priority; the four dates
+        are proposed from your date buffers and can be changed. Then press{' '}
+        <strong>Create Job</strong>.
+      </Step>
+      <Note tone="info" icon="bi-info-circle">
         Folder and file are optional: planning or consulting jobs can do without them.
-      </div>
+      </Note>
       <h5 className="mt-4">Actions on One Job</h5>
       <ul>
         <li>
@@ -154,10 +183,9 @@ function ClientManagement() {
         Every saved client appears in the <em>Client</em> list of the job form, so you choose it
         instead of typing its name again.
       </p>
-      <div className="alert alert-warning">
-        <i className="bi bi-exclamation-triangle me-2"></i>
+      <Note tone="warning" icon="bi-exclamation-triangle">
         Deleting a client deletes none of its jobs: they keep the client's name.
-      </div>
+      </Note>
     </>
   );
 }
@@ -256,11 +284,10 @@ function FileIntegration() {
         <li>Keep the job's main file directly in that folder, where the Project File list finds it.</li>
         <li>Use clear, consistent folder names, such as the client and the ticket number.</li>
       </ul>
-      <div className="alert alert-warning">
-        <i className="bi bi-exclamation-triangle me-2"></i>
+      <Note tone="warning" icon="bi-exclamation-triangle">
         If a file does not open, check that you are allowed to read it and that a program for its
         type is installed.
-      </div>
+      </Note>
     </>
   );
 }
@@ -269,11 +296,10 @@ function DataStorage() {
   return (
     <>
       <SectionHeading id="data-storage" />
-      <div className="alert alert-success">
-        <i className="bi bi-house-lock me-2"></i>
+      <Note tone="success" icon="bi-house-lock">
         All your data stays on your computer, in a local SQLite database. Nothing is sent over a
         network.
-      </div>
+      </Note>
       <h5>Where Your Data Lives</h5>
       <ul>
         <li>
@@ -318,6 +344,12 @@ function DataStorage() {
   );
 }
 
+const ALLOWED_TYPE_CARDS = [
+  ['bi-file-earmark-text', 'Documents', 'pdf, docx, xlsx, pptx, txt, md'],
+  ['bi-image', 'Images', 'jpg, jpeg, png, gif, bmp'],
+  ['bi-rulers', 'Design Files', 'cvj, ordx, skp, dwg, dxf, and pdf for technical drawings'],
+];
+
 function SafetySecurity() {
   return (
     <>
@@ -329,36 +361,11 @@ function SafetySecurity() {
       </p>
       <h5>Allowed File Types</h5>
       <div className="row g-3 mb-3">
-        <div className="col-md-4">
-          <div className="card h-100 border-success">
-            <div className="card-body">
-              <h6>
-                <i className="bi bi-file-earmark-text me-1"></i>Documents
-              </h6>
-              <small>pdf, docx, xlsx, pptx, txt, md</small>
-            </div>
-          </div>
-        </div>
-        <div className="col-md-4">
-          <div className="card h-100 border-success">
-            <div className="card-body">
-              <h6>
-                <i className="bi bi-image me-1"></i>Images
-              </h6>
-              <small>jpg, jpeg, png, gif, bmp</small>
-            </div>
-          </div>
-        </div>
-        <div className="col-md-4">
-          <div className="card h-100 border-success">
-            <div className="card-body">
-              <h6>
-                <i className="bi bi-rulers me-1"></i>Design Files
-              </h6>
-              <small>cvj, ordx, skp, dwg, dxf, and pdf for technical drawings</small>
-            </div>
-          </div>
-        </div>
+        {ALLOWED_TYPE_CARDS.map(([icon, title, types]) => (
+          <HeadedCard key={title} column="col-md-4" border="border-success" icon={`${icon} me-1`} title={title}>
+            <small>{types}</small>
+          </HeadedCard>
+        ))}
       </div>
       <h5>Blocked File Types</h5>
       <ul>
@@ -369,15 +376,13 @@ function SafetySecurity() {
           <strong>Archives:</strong> zip, rar, 7z, tar, gz, because they can hide harmful files
         </li>
       </ul>
-      <div className="alert alert-info">
-        <i className="bi bi-globe me-2"></i>
+      <Note tone="info" icon="bi-globe">
         Web addresses beginning with <code>http://</code> or <code>https://</code> are always
         allowed and open in your browser.
-      </div>
-      <div className="alert alert-warning">
-        <i className="bi bi-lock me-2"></i>
+      </Note>
+      <Note tone="warning" icon="bi-lock">
         There is no way to allow a blocked file type.
-      </div>
+      </Note>
     </>
   );
 }
@@ -521,11 +526,10 @@ function Troubleshooting() {
           </div>
         ))}
       </div>
-      <div className="alert alert-info">
-        <i className="bi bi-info-circle me-2"></i>
+      <Note tone="info" icon="bi-info-circle">
         Still stuck? Check your settings, restart Vellora, and make sure you may read and write the
         files and folders involved.
-      </div>
+      </Note>
     </>
   );
 }
@@ -535,26 +539,12 @@ function ContactSupport() {
     <>
       <SectionHeading id="contact" />
       <div className="row g-3 mb-4">
-        <div className="col-md-6">
-          <div className="card h-100">
-            <div className="card-body">
-              <h6>
-                <i className="bi bi-envelope me-2"></i>E-mail
-              </h6>
-              <span>{SUPPORT_EMAIL}</span>
-            </div>
-          </div>
-        </div>
-        <div className="col-md-6">
-          <div className="card h-100">
-            <div className="card-body">
-              <h6>
-                <i className="bi bi-globe me-2"></i>Website
-              </h6>
-              <span>{SUPPORT_WEBSITE}</span>
-            </div>
-          </div>
-        </div>
+        <HeadedCard column="col-md-6" icon="bi-envelope me-2" title="E-mail">
+          <span>{SUPPORT_EMAIL}</span>
+        </HeadedCard>
+        <HeadedCard column="col-md-6" icon="bi-globe me-2" title="Website">
+          <span>{SUPPORT_WEBSITE}</span>
+        </HeadedCard>
       </div>
       <h5>When Asking for Support, Please Include</h5>
       <ul>
