@@ -79,12 +79,16 @@ export default function App() {
   const [activeTab, setActiveTab] = useState('jobs');
   const [showSurveyReminder, setShowSurveyReminder] = useState(false);
   const started = useRef(false);
+  // The frame is first drawn with its data: until the start-up load has begun the loading screen
+  // stands, so the window never shows (nor lays out) an empty frame first.
+  const [loadBegun, setLoadBegun] = useState(false);
 
   useEffect(() => {
     // Strict mode runs effects twice in development; the start-up happens once.
     if (started.current) return;
     started.current = true;
     loadAppData();
+    setLoadBegun(true);
     // Registered before the first check, so a survey due at start-up shows at start-up.
     surveyScheduler.onSurveyDue(() => {
       if (!surveyScheduler.areSurveysDisabled()) setShowSurveyReminder(true);
@@ -96,7 +100,7 @@ export default function App() {
     applyTheme(theme);
   }, [theme]);
 
-  if (isLoading) return <LoadingScreen />;
+  if (isLoading || !loadBegun) return <LoadingScreen />;
 
   return (
     <div className="min-vh-100">

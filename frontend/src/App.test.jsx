@@ -51,6 +51,25 @@ function workingHost(overrides = {}) {
 }
 
 describe('start-up', () => {
+  it('draws the loading screen first and the frame only once its data is in', async () => {
+    let answerProjects;
+    workingHost({ get_projects: () => new Promise((resolve) => (answerProjects = resolve)) });
+    const host = document.createElement('div');
+    document.body.append(host);
+    // Every element the page ever held, so a frame drawn for a moment and taken down again counts.
+    const seen = [];
+    const watcher = new MutationObserver((changes) => {
+      for (const change of changes) for (const node of change.addedNodes) seen.push(node.textContent);
+    });
+    watcher.observe(host, { childList: true, subtree: true });
+    render(<App />, { container: host });
+    await waitFor(() => expect(answerProjects).toBeDefined());
+    await act(async () => answerProjects([]));
+    expect(await screen.findByText('jobs screen')).toBeInTheDocument();
+    watcher.disconnect();
+    expect(seen[0]).toContain('Loading Vellora...');
+  });
+
   it('shows the loading screen until the data is in, keying records by id', async () => {
     let answerProjects;
     workingHost({
