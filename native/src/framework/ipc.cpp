@@ -30,7 +30,9 @@ class PageReply {
     const std::string json =
         outcome ? R"({"ok":true,"value":)" + outcome->text() + "}"
                 : R"({"ok":false,"error":)" + JsonText(Value(outcome.error())).text() + "}";
-    auto value = Ref<JSCValue>::adopt(jsc_value_new_string(context_.get(), json.c_str()));
+    // With its length: the engine then skips measuring a text that may be megabytes long.
+    Unique<GBytes, g_bytes_unref> bytes(g_bytes_new_static(json.data(), json.size()));
+    auto value = Ref<JSCValue>::adopt(jsc_value_new_string_from_bytes(context_.get(), bytes.get()));
     webkit_script_message_reply_return_value(reply_.get(), value.get());
   }
 
