@@ -46,7 +46,9 @@ async function measure(app) {
     const left = JOBS - run - 1;
     const { title, button } = await app.execute(armFirstCard);
     await app.execute(watchDrawn, { total: left, gone: title });
-    await app.clickElement(elementId(button));
+    // The first card stands in view: clicked where it is, as a user would, without the harness
+    // first scrolling it to the middle of the window (which would draw other cards meanwhile).
+    await app.session('POST', `/element/${elementId(button)}/click`, {});
     const list = await waitForList(app);
     const click = await app.execute(() => window.__benchClick);
     if (click === null) throw new Error(`the click on the Delete button of ${title} never reached the page`);

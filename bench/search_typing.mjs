@@ -31,6 +31,8 @@ async function measure(app, jobs) {
     input.addEventListener('keydown', (event) => {
       bench.pending = { start: event.timeStamp };
     });
+    // A windowed list may draw the same cards for two searches; the space it keeps for the
+    // cards not drawn (its paddings) still changes with the number of jobs listed.
     new MutationObserver(() => {
       const sample = bench.pending;
       if (!sample || sample.commit !== undefined) return;
@@ -42,7 +44,13 @@ async function measure(app, jobs) {
           bench.pending = null;
         }, 0),
       );
-    }).observe(document.querySelector('.tab-content'), { childList: true, subtree: true, characterData: true });
+    }).observe(document.querySelector('.tab-content'), {
+      childList: true,
+      subtree: true,
+      characterData: true,
+      attributes: true,
+      attributeFilter: ['style'],
+    });
   });
 
   const search = await app.find('input[placeholder="Search jobs..."]');
