@@ -310,21 +310,28 @@ class Batch {
   std::latch left_;
 };
 
-// Ten reads and five writes asked for at once while another program holds the file: each waits
-// its own five seconds from when it was asked, side by side, and none holds the thread that
-// asked for it.
-TEST(Pool, EveryStatementWaitsItsOwnFiveSecondsForAnotherProgramsLock) {
-  TempDir dir;
-  auto pool = open_pool(dir / "t.db");
-  ASSERT_TRUE(wait(pool->execute("CREATE TABLE t (v TEXT)")));
-  OtherConnection other(dir / "t.db");
-  other.exec("BEGIN EXCLUSIVE");
-
-  Batch batch(15);
-  for (std::size_t i = 0; i < 10; ++i) batch.start(i, pool->fetch_all("SELECT v FROM t"));
-  for (std::size_t i = 10; i < 15; ++i) {
-    batch.start(i, pool->execute("INSERT INTO t VALUES (?)", {std::to_string(i)}));
+// Ten reads and five writes asked for at once, from one thread, while another program holds
+// the file's lock.
+class HeldUpByAnotherProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(wait(pool->execute("CREATE TABLE t (v TEXT)")));
+    other.exec("BEGIN EXCLUSIVE");
+    for (std::size_t i = 0; i < 10; ++i) batch.start(i, pool->fetch_all("SELECT v FROM t"));
+    for (std::size_t i = 10; i < 15; ++i) {
+      batch.start(i, pool->execute("INSERT INTO t VALUES (?)", {std::to_string(i)}));
+    }
   }
+
+  TempDir dir;
+  std::shared_ptr<Pool> pool = open_pool(dir / "t.db");
+  OtherConnection other{dir / "t.db"};
+  Batch batch{15};
+};
+
+// Each waits its own five seconds from when it was asked, side by side, and none holds the
+// thread that asked for it.
+TEST_F(HeldUpByAnotherProgram, EveryStatementWaitsItsOwnFiveSeconds) {
   for (const auto& ended : batch.wait_all()) {
     EXPECT_EQ(ended.error, "database is locked");
     EXPECT_GE(ended.after, 4500ms);
@@ -333,18 +340,7 @@ TEST(Pool, EveryStatementWaitsItsOwnFiveSecondsForAnotherProgramsLock) {
   other.exec("COMMIT");
 }
 
-TEST(Pool, StatementsHeldUpByAShortLockAllGoThroughOnceItIsReleased) {
-  TempDir dir;
-  auto pool = open_pool(dir / "t.db");
-  ASSERT_TRUE(wait(pool->execute("CREATE TABLE t (v TEXT)")));
-  OtherConnection other(dir / "t.db");
-  other.exec("BEGIN EXCLUSIVE");
-
-  Batch batch(15);
-  for (std::size_t i = 0; i < 10; ++i) batch.start(i, pool->fetch_all("SELECT v FROM t"));
-  for (std::size_t i = 10; i < 15; ++i) {
-    batch.start(i, pool->execute("INSERT INTO t VALUES (?)", {std::to_string(i)}));
-  }
+TEST_F(HeldUpByAnotherProgram, AllGoThroughOnceAShortLockIsReleased) {
   std::this_thread::sleep_for(3s);
   other.exec("COMMIT");
   for (const auto& ended : batch.wait_all()) EXPECT_EQ(ended.error, "");
