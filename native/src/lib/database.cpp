@@ -88,13 +88,9 @@ std::filesystem::path local_data_fallback() {
   return "./vellora_data";
 }
 
-std::filesystem::path data_folder() {
-  if (auto local = platform::local_app_data_dir()) return *local / "Vellora";
-  return local_data_fallback();
-}
-
 Task<std::expected<std::shared_ptr<sql::Pool>, std::string>> init_database() {
-  const std::filesystem::path folder = data_folder();
+  const auto local = platform::local_app_data_dir();
+  const std::filesystem::path folder = local ? *local / "Vellora" : local_data_fallback();
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) {

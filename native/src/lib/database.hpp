@@ -14,8 +14,6 @@ namespace vellora {
 // Where the program keeps its files when the local application-data folder cannot be
 // resolved: ./vellora_data, below the current folder.
 std::filesystem::path local_data_fallback();
-// The folder of vellora.db: Vellora under the local application-data folder, else the fallback.
-std::filesystem::path data_folder();
 
 // Resolves and creates the data folder, opens the pool on vellora.db, creates and migrates the
 // tables. An error is the SQL access layer's (or the file system's) description.
