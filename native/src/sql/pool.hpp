@@ -26,8 +26,8 @@ namespace vellora::sql {
 // A bound value: text, or NULL.
 using Param = std::optional<std::string>;
 
-// The values of a statement in binding order. (Inside a coroutine, write values(a, b) rather
-// than a braced list: g++ 12 cannot keep a braced list's array alive across co_await.)
+// The values of a statement in binding order. Inside a coroutine write values(a, b): g++ 12
+// does not compile a braced list of values within a co_await expression.
 template <class... Values>
 std::vector<Param> values(Values&&... given) {
   std::vector<Param> bound;
